@@ -1,0 +1,11 @@
+#pragma once
+
+#include <string>
+
+// Creates one directory with exactly mode's permission bits, without touching the process's
+// file-creation mask: the bits are set on the new directory's descriptor.
+bool kw_mkdir(const char* path, int mode);
+// True when the path's status can be read; a link counts as itself.
+bool kw_exists(const std::string& path);
+// Sets the permission bits of a file or directory; a link at the path is refused, not followed.
+bool kw_setFileAttributes(const std::string& path, int mode);

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <cstddef>
+
+class KWData;
+
+// Fraction of the input consumed so far, 0 to 1.
+using ProgressCallback = void (*)(void* userData, float fraction);
+
+// The "kw77" stream: groups of one flag byte and up to eight tokens (literal bytes and
+// two-byte copies of 2 to 17 bytes from up to 4095 bytes back).
+class KWLZCodec
+{
+public:
+    virtual ~KWLZCodec() = default;
+
+    // Compresses all of source. The matches are exactly those of a plain scan over the window,
+    // farthest position first, so the output depends only on the input and the level.
+    virtual bool encode(const KWData* source, KWData* destination, ProgressCallback progress, void* userData,
+                        double level);
+
+    // Expands a stream into destination. True only when the stream is whole: every token inside
+    // the input and the output, exactly N bytes produced, and the stream closed by an
+    // end-of-group token on its last byte.
+    virtual bool decode(const KWData* source, KWData* destination);
+
+    // Farthest distance the encoder searches: 4095 shrunk by the data's entropy at levels above 0.
+    static int windowLimit(const unsigned char* data, size_t size, double level);
+};

@@ -1,0 +1,73 @@
+#pragma once
+
+#include "processor/AudioFXParameterDEF.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <atomic>
+#include <memory>
+
+class PluginProcessorCommons;
+
+// The host-visible parameter built from one table row. Value fields are lock-free atomics so the
+// host, the editor and the audio thread can all touch them without waiting on one another.
+class AudioFXParameter : public juce::AudioProcessorParameter
+{
+public:
+    AudioFXParameter (PluginProcessorCommons* owner, const AudioFXParameterData& row);
+    ~AudioFXParameter() override;
+
+    float getValue() const override;
+    void setValue (float newValue) override;
+    float getDefaultValue() const override;
+    juce::String getName (int maximumStringLength) const override;
+    juce::String getLabel() const override;
+    int getNumSteps() const override;
+    juce::String getText (float normalisedValue, int maximumStringLength) const override;
+    float getValueForText (const juce::String& text) const override;
+    bool isAutomatable() const override;
+    bool isMetaParameter() const override;
+
+    // The text of a Text parameter; replaced as a whole, readers get their own copy.
+    juce::String getTextValue() const;
+    void setTextValue (const juce::String& newText);
+
+    // Takes the changed flag: clears it and answers whether it was up. Audio thread.
+    bool takeChanged() noexcept { return changed.exchange (false, std::memory_order_acq_rel); }
+
+    // Plain value clamped into the row's range; what the engine should read.
+    float getClampedPlainValue() const noexcept;
+
+    PluginProcessorCommons* processor;
+    const juce::String name;
+    const juce::String label;
+    const bool inPresets;
+    const bool automatable;
+    const bool metaParameter;
+    const bool inHostState;
+    const int32_t type;
+    const float minValue;
+    const float maxValue;
+    std::atomic<float> plainValue;
+    std::atomic<float> normalisedValue;
+    const float defaultNormalisedValue;
+    std::atomic<bool> changed { false };
+    const int32_t numSteps;
+    const int32_t decimals;
+
+private:
+    std::shared_ptr<const juce::String> textValue;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AudioFXParameter)
+};
+
+namespace ParameterText
+{
+    // Formats like printf's %g with six significant digits, independent of the process locale.
+    juce::String formatGeneral (float value);
+
+    enum class Parsed { number, none, notFinite };
+
+    // Reads a decimal number from the start of text (blanks skipped, trailing units ignored).
+    Parsed parseLeadingNumber (const juce::String& text, double& result);
+}

@@ -1,0 +1,72 @@
+#include "processor/PluginProcessor.h"
+
+#include "processor/PassThroughFX.h"
+
+PluginProcessor::PluginProcessor (AudioFXCommons* engine, AudioFXParameterDEF::DEFCommons* table)
+    : PluginProcessorCommons (engine, table)
+{
+}
+
+PluginProcessor::~PluginProcessor() = default;
+
+const juce::String PluginProcessor::getName() const
+{
+    return productString;
+}
+
+double PluginProcessor::getTailLengthSeconds() const
+{
+    return static_cast<double> (audioFX->getTailLength());
+}
+
+bool PluginProcessor::acceptsMidi() const { return false; }
+bool PluginProcessor::producesMidi() const { return false; }
+bool PluginProcessor::hasEditor() const { return true; }
+
+juce::AudioProcessorEditor* PluginProcessor::createEditor()
+{
+    return new juce::GenericAudioProcessorEditor (*this);
+}
+
+int PluginProcessor::getNumPrograms() { return 1; }
+int PluginProcessor::getCurrentProgram() { return 0; }
+void PluginProcessor::setCurrentProgram (int) {}
+const juce::String PluginProcessor::getProgramName (int) { return {}; }
+void PluginProcessor::changeProgramName (int, const juce::String&) {}
+
+void PluginProcessor::numChannelsChanged()
+{
+    audioFX->numInputChannels = getTotalNumInputChannels();
+    audioFX->numOutputChannels = getTotalNumOutputChannels();
+}
+
+bool PluginProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
+{
+    if (layouts.inputBuses.size() != 1 || layouts.outputBuses.size() != 1)
+        return false;
+    const int in = layouts.inputBuses.getReference (0).size();
+    const int out = layouts.outputBuses.getReference (0).size();
+    return (in == 1 || in == 2) && out == 2;
+}
+
+void PluginProcessor::mute (bool shouldMute)
+{
+    audioFX->setMute (shouldMute);
+}
+
+juce::String PluginProcessor::getProductSafeString()
+{
+    return juce::String (productString).replaceCharacter (' ', '_');
+}
+
+PluginProcessor* PluginProcessor::create()
+{
+    auto* engine = new PassThroughFX();
+    auto* table = new AudioFXParameterDEF::DEF();
+    return new PluginProcessor (engine, table);
+}
+
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
+{
+    return PluginProcessor::create();
+}

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "processor/AudioFXCommons.h"
+#include "processor/AudioFXParameter.h"
+#include "processor/AudioFXParameterDEF.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <memory>
+#include <vector>
+
+class PresetManager;
+class StateManager;
+
+// The framework layer between the host adapter and the product: builds the parameters from the
+// table, drives the engine block by block and runs the 100 ms bypass crossfade.
+class PluginProcessorCommons : public juce::AudioProcessor
+{
+public:
+    // Takes ownership of the engine and the table.
+    PluginProcessorCommons (AudioFXCommons* engine, AudioFXParameterDEF::DEFCommons* table);
+    ~PluginProcessorCommons() override;
+
+    void prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock) override;
+    void releaseResources() override;
+    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    void processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    using juce::AudioProcessor::processBlock;
+    using juce::AudioProcessor::processBlockBypassed;
+
+    void getStateInformation (juce::MemoryBlock& destData) override;
+    void setStateInformation (const void* data, int sizeInBytes) override;
+
+    virtual void mute (bool shouldMute) = 0;
+    virtual juce::String getProductSafeString() = 0;
+
+    // Parameter i of the table, in host order. Safe on any thread.
+    AudioFXParameter* getParameterObject (int index) const noexcept
+    {
+        return index >= 0 && index < (int) parameterObjects.size() ? parameterObjects[(size_t) index] : nullptr;
+    }
+    int getNumParameterObjects() const noexcept { return (int) parameterObjects.size(); }
+
+    std::unique_ptr<PresetManager> presetManager;
+    std::unique_ptr<StateManager> stateManager;
+    std::unique_ptr<AudioFXParameterDEF::DEFCommons> parameterDefinitions;
+    std::unique_ptr<AudioFXCommons> audioFX;
+    juce::AudioBuffer<float> bypassBuffer;
+    int32_t crossfadePosition = 0;
+    int32_t crossfadeLength = 0;
+    bool firstBlock = true;
+    double lastSampleRate = 44100.0;
+
+private:
+    static juce::AudioProcessor::BusesProperties makeBuses (const AudioFXParameterDEF::DEFCommons& table);
+    void process (juce::AudioBuffer<float>& buffer, bool bypassed) noexcept;
+    void processPiece (juce::AudioBuffer<float>& buffer, int offset, int numSamples, bool bypassed) noexcept;
+    void mix (juce::AudioBuffer<float>& buffer, int offset, int numSamples, int direction) noexcept;
+
+    std::vector<AudioFXParameter*> parameterObjects;
+    // Whether the last processed block was bypassed, so a re-prepare keeps a bypassed plug-in dry.
+    bool lastBlockBypassed = false;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PluginProcessorCommons)
+};

@@ -1,0 +1,12 @@
+#pragma once
+
+class PluginProcessorCommons;
+
+class StateManager
+{
+public:
+    explicit StateManager (PluginProcessorCommons& owner) : processor (owner) {}
+
+private:
+    PluginProcessorCommons& processor;
+};
