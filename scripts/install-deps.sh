@@ -10,7 +10,7 @@ pkgs=(
   libjack-jackd2-dev lv2-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth lilv-utils calf-plugins
-  clang libclang-rt-14-dev gzip
+  clang libclang-rt-14-dev gzip locales
 )
 missing=()
 for p in "${pkgs[@]}"; do
@@ -21,4 +21,9 @@ if [ "${#missing[@]}" -gt 0 ]; then
   export DEBIAN_FRONTEND=noninteractive
   apt-get update -qq
   apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+fi
+
+# A comma-decimal locale, so tests can prove number text does not follow the process locale.
+if ! locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$'; then
+  if [ "$(id -u)" -eq 0 ]; then localedef -i de_DE -f UTF-8 de_DE.UTF-8 >/dev/null 2>&1 || true; fi
 fi

@@ -6,7 +6,12 @@
 #include <cstring>
 
 AudioFXParameter::AudioFXParameter (PluginProcessorCommons* owner, const AudioFXParameterData& row)
-    : processor (owner),
+    : juce::AudioProcessorParameterWithID (juce::ParameterID { row.name, 1 }, row.name,
+                                           juce::AudioProcessorParameterWithIDAttributes()
+                                               .withLabel (row.label)
+                                               .withAutomatable (row.automatable)
+                                               .withMeta (row.metaParameter)),
+      processor (owner),
       name (row.name),
       label (row.label),
       inPresets (row.inPresets),

@@ -11,7 +11,9 @@ class PluginProcessorCommons;
 
 // The host-visible parameter built from one table row. Value fields are lock-free atomics so the
 // host, the editor and the audio thread can all touch them without waiting on one another.
-class AudioFXParameter : public juce::AudioProcessorParameter
+// It carries its name as its parameter ID: LV2 hosts key parameters by ID, and index-based IDs
+// collide once the wrapper turns them into Turtle names.
+class AudioFXParameter : public juce::AudioProcessorParameterWithID
 {
 public:
     AudioFXParameter (PluginProcessorCommons* owner, const AudioFXParameterData& row);

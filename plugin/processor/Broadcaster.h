@@ -2,6 +2,7 @@
 
 #include "processor/Listener.h"
 
+#include <cstddef>
 #include <vector>
 
 // One-way notification: calls every registered listener in registration order. Listeners are not
@@ -17,7 +18,7 @@ public:
     void broadcast (RecordType& record)
     {
         const auto count = listeners.size();
-        for (size_t i = 0; i < count; ++i)
+        for (std::size_t i = 0; i < count; ++i)
             listeners[i]->receive (&record);
     }
 

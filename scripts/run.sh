@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Installs what the build needs, builds Tavro and starts it: the Standalone window when there is a
+# display, otherwise a short headless render that prints what it did.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+bash "$root/scripts/install-deps.sh"
+cmake -S "$root" -B "$root/build" -G Ninja >/dev/null
+cmake --build "$root/build" -j "${JOBS:-$(nproc)}"
+if [ -n "${DISPLAY:-}" ]; then
+  exec "$root/build/plugin/Tavro_artefacts/Release/Standalone/Tavro"
+fi
+mkdir -p "$root/out"
+cd "$root/out"
+exec "$root/build/tools/tavro_render/tavro_render" tavro-render.wav

@@ -1,0 +1,157 @@
+#include "processor/AudioFXParameterDEF.h"
+
+#include <gtest/gtest.h>
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <cmath>
+#include <map>
+
+// Loads the built plug-in through JUCE's own hosting, as a host application would.
+namespace
+{
+struct Format
+{
+    const char* name;
+    std::function<std::unique_ptr<juce::AudioPluginFormat>()> make;
+    juce::String identifier;
+};
+
+std::vector<Format> formats()
+{
+    std::vector<Format> result;
+#ifdef TAVRO_VST3_BUNDLE
+    result.push_back ({ "VST3", [] { return std::make_unique<juce::VST3PluginFormat>(); },
+                        juce::File (TAVRO_VST3_BUNDLE).getFullPathName() });
+#endif
+#ifdef TAVRO_LV2_DIR
+    result.push_back ({ "LV2", [] { return std::make_unique<juce::LV2PluginFormat>(); }, TAVRO_LV2_URI });
+#endif
+    return result;
+}
+
+class HostedPlugin : public ::testing::TestWithParam<Format>
+{
+protected:
+    void SetUp() override
+    {
+        format = GetParam().make();
+#ifdef TAVRO_LV2_DIR
+        if (juce::String (GetParam().name) == "LV2")
+            format->searchPathsForPlugins (juce::FileSearchPath (juce::File (TAVRO_LV2_DIR).getParentDirectory().getFullPathName()), true);
+#endif
+        juce::OwnedArray<juce::PluginDescription> found;
+        format->findAllTypesForFile (found, GetParam().identifier);
+        ASSERT_EQ (found.size(), 1) << "plug-in not found at " << GetParam().identifier;
+        description = *found[0];
+        instance = load();
+        ASSERT_NE (instance, nullptr);
+    }
+
+    std::unique_ptr<juce::AudioPluginInstance> load()
+    {
+        juce::String error;
+        auto p = format->createInstanceFromDescription (description, 48000.0, 512, error);
+        EXPECT_TRUE (error.isEmpty()) << error;
+        return p;
+    }
+
+    // Processes `blocks` blocks of a stereo test signal; returns the last block's output.
+    juce::AudioBuffer<float> render (juce::AudioPluginInstance& p, int blocks, int blockSize = 512)
+    {
+        juce::AudioBuffer<float> buffer (2, blockSize);
+        juce::MidiBuffer midi;
+        for (int b = 0; b < blocks; ++b)
+        {
+            fill (buffer);
+            p.processBlock (buffer, midi);
+            for (int ch = 0; ch < 2; ++ch)
+                for (int i = 0; i < blockSize; ++i)
+                    EXPECT_TRUE (std::isfinite (buffer.getSample (ch, i)));
+        }
+        return buffer;
+    }
+
+    void fill (juce::AudioBuffer<float>& buffer)
+    {
+        for (int i = 0; i < buffer.getNumSamples(); ++i, ++phase)
+        {
+            buffer.setSample (0, i, 0.5f * std::sin (0.03f * (float) phase));
+            buffer.setSample (1, i, 0.25f * std::sin (0.05f * (float) phase));
+        }
+    }
+
+    std::unique_ptr<juce::AudioPluginFormat> format;
+    juce::PluginDescription description;
+    std::unique_ptr<juce::AudioPluginInstance> instance;
+    long phase = 0;
+};
+}
+
+TEST_P (HostedPlugin, PublishesTheParameterTable)
+{
+    EXPECT_EQ (description.name, juce::String ("Tavro"));
+    EXPECT_EQ (description.manufacturerName, juce::String ("Ostrevan"));
+    EXPECT_FALSE (description.isInstrument);
+
+    const AudioFXParameterDEF::DEF table;
+    const auto& params = instance->getParameters();
+    // A wrapper may add its own bypass control, and an LV2 host orders parameters as it likes.
+    ASSERT_GE (params.size(), 24);
+    std::map<juce::String, juce::AudioProcessorParameter*> byName;
+    for (auto* p : params)
+        byName[p->getName (128)] = p;
+    for (int i = 0; i < 24; ++i)
+    {
+        const auto& row = table.parameters[(size_t) i];
+        SCOPED_TRACE (row.name);
+        if (juce::String (GetParam().name) == "VST3")
+            EXPECT_EQ (params[i]->getName (128), row.name);
+        ASSERT_EQ (byName.count (row.name), 1u);
+        auto* p = byName[row.name];
+        const float def = toNormalised (row.type, row.minValue, row.maxValue, row.defaultValue);
+        EXPECT_NEAR (p->getDefaultValue(), def, 1e-5f);
+        EXPECT_NEAR (p->getValue(), def, 1e-5f);
+    }
+    // LV2 carries no text conversion; VST3 asks the plug-in for its texts.
+    if (juce::String (GetParam().name) != "VST3")
+        return;
+    EXPECT_EQ (byName["gain"]->getText (0.5f, 64), juce::String ("-6 dB"));
+    EXPECT_EQ (byName["wet_gain"]->getText (byName["wet_gain"]->getValue(), 64), juce::String ("-8 dB"));
+    EXPECT_EQ (byName["pan_delay"]->getText (1.0f, 64), juce::String ("On"));
+}
+
+TEST_P (HostedPlugin, ProcessesAndBypasses)
+{
+    auto& p = *instance;
+    juce::AudioProcessor::BusesLayout stereo;
+    stereo.inputBuses.add (juce::AudioChannelSet::stereo());
+    stereo.outputBuses.add (juce::AudioChannelSet::stereo());
+    ASSERT_TRUE (p.checkBusesLayoutSupported (stereo));
+
+    p.prepareToPlay (48000.0, 512);
+    const auto wet = render (p, 20);
+    EXPECT_GT (wet.getMagnitude (0, 512), 0.0f);
+
+    // An automation change arrives and the output stays finite.
+    for (auto* param : p.getParameters())
+        if (param->getName (128) == "gain")
+            param->setValueNotifyingHost (0.9f);
+    render (p, 4);
+
+    auto* bypass = p.getBypassParameter();
+    ASSERT_NE (bypass, nullptr) << "the host sees no bypass control";
+    bypass->setValueNotifyingHost (1.0f);
+    render (p, 12); // past the 100 ms fade-out
+    juce::AudioBuffer<float> buffer (2, 512);
+    fill (buffer);
+    const juce::AudioBuffer<float> input (buffer);
+    juce::MidiBuffer midi;
+    p.processBlock (buffer, midi);
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < 512; ++i)
+            ASSERT_NEAR (buffer.getSample (ch, i), input.getSample (ch, i), 1e-6f) << "bypassed output is not the dry input";
+    p.releaseResources();
+}
+
+INSTANTIATE_TEST_SUITE_P (Formats, HostedPlugin, ::testing::ValuesIn (formats()),
+                          [] (const auto& info) { return std::string (info.param.name); });
