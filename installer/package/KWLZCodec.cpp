@@ -16,12 +16,15 @@ constexpr size_t maxCopy = 17;
 constexpr size_t minCopy = 3;
 constexpr size_t maxDistance = 4095;
 constexpr uint32_t none = UINT32_MAX;
-constexpr unsigned hashBits = 16;
+constexpr unsigned maxHashBits = 13;
 
-inline uint32_t hash3(const unsigned char* p)
+// Small inputs get small tables; the table size changes only the speed, never the matches.
+unsigned hashBitsFor(size_t size)
 {
-    const uint32_t v = (static_cast<uint32_t>(p[0]) << 16) | (static_cast<uint32_t>(p[1]) << 8) | p[2];
-    return (v * 2654435761u) >> (32 - hashBits);
+    unsigned bits = 8;
+    while (bits < maxHashBits && (size_t{1} << bits) < size)
+        ++bits;
+    return bits;
 }
 
 // Collects tokens into groups of eight.
@@ -74,25 +77,41 @@ private:
     unsigned tokens = 0;
 };
 
-// Positions by their first three bytes, oldest first, so that the search can visit the window
-// from its farthest end as the plain scan does.
-class MatchFinder
+// Positions by their first K bytes, oldest first, so that a search can visit the window from its
+// farthest end as the plain scan does.
+template <size_t K>
+class MatchChain
 {
 public:
-    MatchFinder(const unsigned char* data, size_t size)
-        : data(data), size(size), oldest(size_t{1} << hashBits, none), newest(size_t{1} << hashBits, none),
-          newer(size >= minCopy ? size : 0, none)
+    MatchChain(const unsigned char* data, size_t size)
+        : data(data), size(size), shift(32 - hashBitsFor(size)), oldest(size_t{1} << hashBitsFor(size), none),
+          newest(size_t{1} << hashBitsFor(size), none), newer(ring, none)
     {
     }
 
     void insertUpTo(size_t end)
     {
-        for (; inserted < end && inserted + minCopy <= size; ++inserted)
+        for (; inserted < end && inserted + K <= size; ++inserted)
         {
-            const uint32_t h = hash3(data + inserted);
             const uint32_t pos = static_cast<uint32_t>(inserted);
-            if (newest[h] != none && oldest[h] != none)
-                newer[newest[h]] = pos;
+            // The slot's previous holder lies far behind the window; unhook it first, so that
+            // every chain starts at a position whose slot still holds it.
+            if (inserted >= ring)
+            {
+                const uint32_t old = pos - static_cast<uint32_t>(ring);
+                const uint32_t oh = slotHash[old & mask];
+                if (oldest[oh] == old)
+                {
+                    oldest[oh] = newer[old & mask];
+                    if (oldest[oh] == none)
+                        newest[oh] = none;
+                }
+            }
+            newer[pos & mask] = none;
+            const uint32_t h = hash(data + inserted);
+            slotHash[pos & mask] = static_cast<uint16_t>(h);
+            if (oldest[h] != none)
+                newer[newest[h] & mask] = pos;
             else
                 oldest[h] = pos;
             newest[h] = pos;
@@ -100,22 +119,22 @@ public:
         inserted = std::max(inserted, end);
     }
 
-    // Longest copy at d of at most maxLen bytes from a distance in [length, farthest]; of equal
-    // lengths the farthest distance wins. Answers the length (0 when below 3).
-    size_t find(size_t d, size_t maxLen, size_t farthest, size_t& distance)
+    // Longest copy at d of at most limit bytes (and at least K) from a distance in
+    // [length, farthest]; of equal lengths the farthest distance wins. Answers 0 when there is none.
+    size_t find(size_t d, size_t limit, size_t farthest, size_t& distance)
     {
-        const uint32_t h = hash3(data + d);
+        const uint32_t h = hash(data + d);
         const size_t low = d - farthest;
         uint32_t p = oldest[h];
         while (p != none && p < low)
-            p = newer[p];
+            p = newer[p & mask];
         oldest[h] = p;
         if (p == none)
             newest[h] = none;
 
         const unsigned char* here = data + d;
-        size_t best = minCopy - 1;
-        for (; p != none; p = newer[p])
+        size_t best = K - 1;
+        for (; p != none; p = newer[p & mask])
         {
             const size_t delta = d - p;
             if (delta <= best)
@@ -123,28 +142,101 @@ public:
             const unsigned char* there = data + p;
             if (there[best] != here[best])
                 continue;
-            const size_t cap = std::min(maxLen, delta);
-            size_t m = 0;
-            while (m < cap && there[m] == here[m])
-                ++m;
+            const size_t cap = std::min(limit, delta);
+            const size_t m = matchLength(there, here, cap);
             if (m > best)
             {
                 best = m;
                 distance = delta;
-                if (best == maxLen)
+                if (best == limit)
                     break;
             }
         }
-        return best >= minCopy ? best : 0;
+        return best >= K ? best : 0;
     }
 
 private:
+    // Common prefix of the two places, at most cap (17 or less) bytes.
+    size_t matchLength(const unsigned char* there, const unsigned char* here, size_t cap) const
+    {
+        size_t m = 0;
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+        if (static_cast<size_t>(data + size - here) >= 24)
+        {
+            for (; m + 8 <= cap + 7 && m < cap; m += 8)
+            {
+                uint64_t a, b;
+                std::memcpy(&a, there + m, 8);
+                std::memcpy(&b, here + m, 8);
+                if (a != b)
+                    return std::min(cap, m + static_cast<size_t>(__builtin_ctzll(a ^ b) >> 3));
+            }
+            return cap;
+        }
+#endif
+        while (m < cap && there[m] == here[m])
+            ++m;
+        return m;
+    }
+
+    // Twice the window: a position's slot is reused only long after it left the window.
+    static constexpr size_t ring = 8192;
+    static constexpr uint32_t mask = ring - 1;
+
+    uint32_t hash(const unsigned char* p) const
+    {
+        if constexpr (K == 8)
+        {
+            uint64_t v;
+            std::memcpy(&v, p, 8);
+            return static_cast<uint32_t>((v * 0x9E3779B97F4A7C15ull) >> 32) >> shift;
+        }
+        else
+        {
+            uint32_t v = 0;
+            for (size_t i = 0; i < K; ++i)
+                v = (v << 8) | p[i];
+            return (v * 2654435761u) >> shift;
+        }
+    }
+
     const unsigned char* data;
     size_t size;
+    unsigned shift;
     std::vector<uint32_t> oldest;
     std::vector<uint32_t> newest;
     std::vector<uint32_t> newer;
+    std::vector<uint16_t> slotHash = std::vector<uint16_t>(ring, 0);
     size_t inserted = 0;
+};
+
+// Every copy of length 8 or more shares its first 8 bytes with the text at d, every copy of 4 or
+// more its first 4. So the longest copy, and the farthest one of that length, is found in the
+// chain of the longest prefix that has one; the shorter chains are searched only when the longer
+// ones found nothing, and only up to the length below the next chain's prefix.
+class MatchFinder
+{
+public:
+    MatchFinder(const unsigned char* data, size_t size) : three(data, size), four(data, size), eight(data, size) {}
+
+    size_t find(size_t d, size_t remaining, size_t maxLen, size_t farthest, size_t& distance)
+    {
+        three.insertUpTo(d);
+        four.insertUpTo(d);
+        eight.insertUpTo(d);
+        if (maxLen >= 8 && remaining >= 8)
+            if (const size_t length = eight.find(d, maxLen, farthest, distance))
+                return length;
+        if (maxLen >= 4 && remaining >= 4)
+            if (const size_t length = four.find(d, std::min<size_t>(maxLen, 7), farthest, distance))
+                return length;
+        return three.find(d, 3, farthest, distance);
+    }
+
+private:
+    MatchChain<3> three;
+    MatchChain<4> four;
+    MatchChain<8> eight;
 };
 } // namespace
 
@@ -199,8 +291,7 @@ bool KWLZCodec::encode(const KWData* source, KWData* destination, ProgressCallba
         size_t distance = 0;
         if (remaining >= minCopy && maxLen >= minCopy && farthest >= minCopy)
         {
-            finder.insertUpTo(d);
-            length = finder.find(d, maxLen, farthest, distance);
+            length = finder.find(d, remaining, maxLen, farthest, distance);
         }
         if (length == 0)
         {

@@ -1,0 +1,133 @@
+#include "KWBundleReader.h"
+
+#include "KWData.h"
+#include "KWPackage.h"
+#include "KWWIDataHelper.h"
+
+#include <algorithm>
+#include <unistd.h>
+
+namespace
+{
+void dropLastComponent(std::string& path)
+{
+    const size_t at = path.find_last_of("/\\");
+    if (at != std::string::npos)
+        path.erase(at);
+}
+}
+
+std::string KWBundleReader::getBundlePath()
+{
+    char buffer[1024];
+    const ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+    if (n <= 0)
+        return {};
+    std::string path(buffer, static_cast<size_t>(n));
+    for (int i = 0; i < 3; ++i)
+        dropLastComponent(path);
+    return path + "/Contents/Resources/QDData.qdbundle";
+}
+
+int KWBundleReader::readBundle(std::vector<PackageInfo>& list)
+{
+    return readBundle(list, getBundlePath());
+}
+
+int KWBundleReader::readBundle(std::vector<PackageInfo>& list, const std::string& bundlePath)
+{
+    using namespace KWLayout;
+    list.clear();
+    KWData header;
+    if (!header.readPartial(bundlePath.c_str(), bundleHeaderSize, 0) || header.getSize() < bundleHeaderSize)
+        return unreadable;
+    if (kw_readU32(header.getPtr()) != bundleMagic)
+        return badMagic;
+    const uint32_t count = kw_readU32(header.getPtr() + bundleCountOffset);
+    if (count == 0)
+        return noPackages;
+    if (count > maxPackageCount)
+        return tooManyPackages;
+
+    int64_t offset = bundleHeaderSize;
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        KWData head;
+        if (!head.readPartial(bundlePath.c_str(), packageHeaderSize, offset))
+            return badPackage;
+        const int32_t length = kw_readI32(head.getPtr() + packageLengthOffset);
+        if (length <= 0)
+            return badPackage;
+        KWData bytes;
+        if (!bytes.readPartial(bundlePath.c_str(), static_cast<size_t>(length), offset))
+            return badPackage;
+        const auto* package = reinterpret_cast<const KWPackage*>(bytes.getPtr());
+        if (!KWWIDataHelper::verifyPackage(package, bytes.getSize()))
+            return badPackage;
+        PackageInfo info = KWWIDataHelper::getPackageInfo(package, bytes.getSize());
+        info.packageLength = length;
+        info.bundleOffset = offset;
+        list.push_back(std::move(info));
+        offset += length;
+    }
+    return ok;
+}
+
+const char* KWBundleReader::kindSuffix(int kind)
+{
+    switch (kind)
+    {
+    case 0: return " KW";
+    case 1: return " AU";
+    case 2: return " AAX";
+    case 3: return " VST2.4";
+    case 4: return " VST3";
+    case 5: return " MR";
+    case 6: return " Documentation";
+    case 7: return " Custom Data";
+    default: return " (unknown format)";
+    }
+}
+
+const char* KWBundleReader::platformSuffix(int platform)
+{
+    switch (platform)
+    {
+    case 0: return " (MacOS)";
+    case 1: return " (Win)";
+    case 2: return " (Win 64-bit)";
+    case 3: return " (Win 32-bit)";
+    case 4: return " (VenueAAX)";
+    default: return "";
+    }
+}
+
+int KWBundleReader::buildCatalogue(InstallerModel* model, std::vector<PackageInfo>& list)
+{
+    if (model == nullptr)
+        return internalError;
+    if (list.empty())
+    {
+        model->catalogueState = 1;
+        return noPackages;
+    }
+    for (PackageInfo& entry : list)
+        entry.displayName = entry.name + kindSuffix(entry.kind) + platformSuffix(entry.platform);
+    if (&model->packages != &list)
+        model->packages = list;
+    model->catalogueState = 2;
+
+    std::string product = list.front().name;
+    for (const PackageInfo& entry : list)
+        if (entry.kind != kwKindCustomData && !entry.name.empty() && entry.name.size() < product.size())
+            product = entry.name;
+    model->productName = product;
+
+    int32_t top[3] = {0, 0, 0};
+    for (const PackageInfo& entry : list)
+        if (entry.kind != kwKindDocumentation && entry.kind != kwKindCustomData)
+            for (int i = 0; i < 3; ++i)
+                top[i] = std::max(top[i], entry.version[i]);
+    model->productVersion = std::to_string(top[0]) + "." + std::to_string(top[1]) + "." + std::to_string(top[2]);
+    return product.empty() ? noProductName : ok;
+}

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "KWLZCodec.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// Builds one package record. It refuses what the installer could not install: names that are
+// absolute or have empty, "." or ".." components, duplicate names, nodes below a file, links,
+// special files, and pre-install scripts below a folder (folders are made after those scripts
+// have run). Every folder a node lies in gets a directory node ahead of it.
+class KWPackageWriter
+{
+public:
+    struct Node
+    {
+        int32_t type;
+        int32_t mode;
+        std::string path;
+        std::vector<unsigned char> content; // uncompressed
+    };
+
+    int32_t kind = 4;
+    int32_t platform = 0;
+    int32_t formatVersion = 1;   // below 2: layout 1; 2 or more: layout 2
+    int32_t archiveOffset = 68;  // layout 2 only: where the archive starts
+    int32_t version[4] = {1, 0, 0, 0};
+    double level = 0.0;          // encoder level
+
+    bool addDirectory(const std::string& path, int mode = 0755);
+    bool addFile(const std::string& path, std::vector<unsigned char> content, int mode = 0644);
+    bool addScript(bool postInstall, const std::string& path, const std::string& text, int mode = 0755);
+    // Adds a file or a whole folder from disk under the given name, with the disk's permission bits.
+    bool addTree(const std::string& diskPath, const std::string& name);
+
+    // The nodes in archive order, with the folders they need.
+    std::vector<Node> orderedNodes() const;
+    bool build(std::vector<unsigned char>& package, ProgressCallback progress = nullptr, void* userData = nullptr) const;
+
+    // Sets the length field and the digest again, after the bytes have been edited.
+    static void seal(std::vector<unsigned char>& package);
+
+    const std::string& error() const { return lastError; }
+
+private:
+    bool add(Node node);
+    bool refuse(const std::string& why);
+
+    std::vector<Node> nodes;
+    mutable std::string lastError;
+};

@@ -1,0 +1,137 @@
+#include "KWWorker.h"
+
+#include "KWBundleReader.h"
+#include "KWData.h"
+#include "KWThread.h"
+#include "KWWIDataHelper.h"
+#include "KWWorkerState.h"
+
+#include <vector>
+
+namespace
+{
+std::string bundlePathOf(const KWWorkerState& state)
+{
+    return state.bundlePath.empty() ? KWBundleReader::getBundlePath() : state.bundlePath;
+}
+}
+
+void* KWWorker::initializeWorker(void* argument)
+{
+    auto* state = static_cast<KWWorkerState*>(argument);
+    int32_t status = KWWorkerState::error;
+    try
+    {
+        std::vector<PackageInfo> list;
+        const int read = KWBundleReader::readBundle(list, bundlePathOf(*state));
+        if (read != KWBundleReader::ok)
+        {
+            state->model->errorCode = read;
+        }
+        else
+        {
+            const int built = KWBundleReader::buildCatalogue(state->model, list);
+            state->model->errorCode = built;
+            if (built == KWBundleReader::ok)
+                status = KWWorkerState::done;
+        }
+    }
+    catch (...)
+    {
+        state->model->errorCode = KWBundleReader::internalError;
+        status = KWWorkerState::error;
+    }
+    state->status.store(status, std::memory_order_release);
+    return nullptr;
+}
+
+bool KWWorker::installListedPackage(const PackageInfo& entry, const std::string& bundlePath,
+                                    const KWInstallContext& context)
+{
+    KWData bytes;
+    if (entry.packageLength > 0)
+        bytes.readPartial(bundlePath.c_str(), static_cast<size_t>(entry.packageLength), entry.bundleOffset);
+    const auto* package = reinterpret_cast<const KWPackage*>(bytes.getPtr());
+    if (!KWWIDataHelper::verifyPackage(package, bytes.getSize()))
+        return false;
+    return KWWIDataHelper::installPackage(package, bytes.getSize(), entry.targetPath, context);
+}
+
+void* KWWorker::installWorker(void* argument)
+{
+    auto* state = static_cast<KWWorkerState*>(argument);
+    try
+    {
+        std::vector<PackageInfo> list = state->model->packages;
+        int selected = 0;
+        for (const PackageInfo& entry : list)
+            selected += entry.selected ? 1 : 0;
+        state->status.store(KWWorkerState::running, std::memory_order_relaxed);
+        state->percent.store(0, std::memory_order_relaxed);
+
+        const std::string bundlePath = bundlePathOf(*state);
+        KWInstallContext context = state->context;
+        context.stopRequested = &state->stopRequested;
+
+        int installed = 0;
+        for (PackageInfo& entry : list)
+        {
+            if (!entry.selected)
+                continue;
+            bool ok = false;
+            try
+            {
+                ok = installListedPackage(entry, bundlePath, context);
+            }
+            catch (...)
+            {
+                ok = false;
+            }
+            if (!ok)
+            {
+                entry.failed = true;
+                break;
+            }
+            ++installed;
+            state->percent.store(static_cast<int32_t>(static_cast<float>(installed) / static_cast<float>(selected) * 100.0f),
+                                 std::memory_order_relaxed);
+        }
+        KWBundleReader::buildCatalogue(state->model, list);
+    }
+    catch (...)
+    {
+        // Out of memory while copying or publishing the list: the end is still reported.
+    }
+    state->status.store(KWWorkerState::done, std::memory_order_release);
+    return nullptr;
+}
+
+std::unique_ptr<KWThread> KWWorker::startInitialize(KWWorkerState& state)
+{
+    state.status.store(KWWorkerState::running, std::memory_order_relaxed);
+    auto thread = std::make_unique<KWThread>(&KWWorker::initializeWorker, &state);
+    if (!thread->isStarted())
+    {
+        state.model->errorCode = KWBundleReader::internalError;
+        state.status.store(KWWorkerState::error, std::memory_order_release);
+    }
+    return thread;
+}
+
+std::unique_ptr<KWThread> KWWorker::startInstall(KWWorkerState& state)
+{
+    state.status.store(KWWorkerState::running, std::memory_order_relaxed);
+    state.percent.store(0, std::memory_order_relaxed);
+    state.stopRequested.store(false, std::memory_order_relaxed);
+    auto thread = std::make_unique<KWThread>(&KWWorker::installWorker, &state);
+    if (!thread->isStarted())
+        state.status.store(KWWorkerState::error, std::memory_order_release);
+    return thread;
+}
+
+void KWWorker::stopAndWait(KWWorkerState& state, KWThread* thread)
+{
+    state.stopRequested.store(true, std::memory_order_release);
+    if (thread != nullptr)
+        thread->join();
+}

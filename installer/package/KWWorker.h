@@ -1,0 +1,28 @@
+#pragma once
+
+#include "KWInstallContext.h"
+#include "PackageInfo.h"
+
+#include <memory>
+#include <string>
+
+class KWThread;
+struct KWWorkerState;
+
+// The Initialize and Install workers. Each runs on its own thread with a KWWorkerState as argument.
+class KWWorker
+{
+public:
+    // Reads and verifies the bundle and builds the catalogue; ends with status 2 or 3.
+    static void* initializeWorker(void* state);
+    // Installs the selected packages in catalogue order, stopping at the first failure; ends with status 2.
+    static void* installWorker(void* state);
+    static bool installListedPackage(const PackageInfo& entry, const std::string& bundlePath,
+                                     const KWInstallContext& context);
+
+    // Start a worker; when the thread cannot start, the state gets the error status at once.
+    static std::unique_ptr<KWThread> startInitialize(KWWorkerState& state);
+    static std::unique_ptr<KWThread> startInstall(KWWorkerState& state);
+    // Asks a running Install worker to stop after its current node and waits for it.
+    static void stopAndWait(KWWorkerState& state, KWThread* thread);
+};

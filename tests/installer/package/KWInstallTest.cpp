@@ -1,0 +1,371 @@
+#include "Fixtures.h"
+#include "KWWIDataHelper.h"
+#include "TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace
+{
+const std::string vst3Folder = "Library/Audio/Plug-Ins/VST3";
+
+std::string readText(const std::string& path)
+{
+    std::ifstream in(path);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// An install root with a sentinel folder beside it that no install may touch.
+class Install : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        root = tmp / "root";
+        sentinel = tmp / "sentinel";
+        ASSERT_EQ(mkdir(root.c_str(), 0755), 0);
+        ASSERT_EQ(mkdir(sentinel.c_str(), 0755), 0);
+        writeBytes(sentinel + "/keep.txt", bytesOf("keep"));
+        chmod((sentinel + "/keep.txt").c_str(), 0600);
+        before = snapshot(sentinel);
+        context.installRoot = root;
+        context.userName = "tester";
+        context.homeDir = tmp.path();
+        oldMask = umask(022);
+    }
+
+    void TearDown() override
+    {
+        EXPECT_EQ(snapshot(sentinel), before) << "the sentinel folder changed";
+        EXPECT_EQ(modeOf(sentinel), 0755);
+        EXPECT_EQ(umask(oldMask), 022u) << "the file-creation mask changed";
+    }
+
+    bool install(const Bytes& package, const std::string& target = {})
+    {
+        EXPECT_TRUE(KWWIDataHelper::verifyPackage(asPackage(package), package.size())) << KWWIDataHelper::lastErrorStr1;
+        return KWWIDataHelper::installPackage(asPackage(package), package.size(), target, context);
+    }
+
+    std::string inFolder(const std::string& relative) const { return root + "/" + vst3Folder + "/" + relative; }
+
+    TempFolder tmp;
+    std::string root, sentinel;
+    std::map<std::string, std::string> before;
+    KWInstallContext context;
+    mode_t oldMask = 0;
+};
+
+KWPackageWriter plugin()
+{
+    KWPackageWriter w;
+    w.kind = kwKindVST3;
+    return w;
+}
+} // namespace
+
+TEST_F(Install, PassOrderAndModes)
+{
+    KWPackageWriter w = plugin();
+    w.addScript(false, "pre.sh",
+                "d=$(dirname \"$0\")\n"
+                "if [ -d \"$d/Tavro.vst3\" ]; then echo pre:folder >> \"$d/order.log\"; else echo pre:nothing >> \"$d/order.log\"; fi\n");
+    w.addDirectory("Tavro.vst3", 0750);
+    w.addDirectory("Tavro.vst3/Contents", 0700);
+    w.addFile("Tavro.vst3/Contents/plain", bytesOf("plain text"), 0640);
+    w.addFile("Tavro.vst3/Contents/tool", bytesOf("#!/bin/sh\n"), 0777);
+    w.addFile("Tavro.vst3/Contents/empty", {}, 0600);
+    w.addScript(true, "Tavro.vst3/post.sh",
+                "d=$(dirname \"$0\")/..\n"
+                "if [ -f \"$d/Tavro.vst3/Contents/plain\" ]; then echo post:file >> \"$d/order.log\"; fi\n"
+                "exit 3\n");
+    ASSERT_TRUE(install(build(w))) << KWWIDataHelper::lastErrorStr1 << " " << KWWIDataHelper::lastErrorStr2;
+
+    EXPECT_EQ(readText(inFolder("order.log")), "pre:nothing\npost:file\n");
+    EXPECT_EQ(modeOf(root + "/Library"), 0755);
+    EXPECT_EQ(modeOf(root + "/" + vst3Folder), 0755);
+    const std::pair<const char*, int> modes[] = {{"Tavro.vst3", 0750},
+                                                 {"Tavro.vst3/Contents", 0700},
+                                                 {"Tavro.vst3/Contents/plain", 0640},
+                                                 {"Tavro.vst3/Contents/tool", 0777},
+                                                 {"Tavro.vst3/Contents/empty", 0600}};
+    for (const auto& [path, mode] : modes)
+        EXPECT_EQ(modeOf(inFolder(path)), mode) << path;
+    EXPECT_EQ(readText(inFolder("Tavro.vst3/Contents/plain")), "plain text");
+    EXPECT_EQ(readBytes(inFolder("Tavro.vst3/Contents/empty")).size(), 0u);
+    // Scripts are removed after they ran; no temporary file is left.
+    EXPECT_EQ(modeOf(inFolder("pre.sh")), -1);
+    EXPECT_EQ(modeOf(inFolder("Tavro.vst3/post.sh")), -1);
+    for (const auto& [path, kind] : snapshot(root))
+        EXPECT_EQ(path.find(".qdpart"), std::string::npos) << path;
+}
+
+TEST_F(Install, ScriptArgumentsArriveUnchanged)
+{
+    const std::string product = "Ta \"v' ro; $(touch pwned) `touch pwned` *";
+    const std::string report =
+        "d=$(dirname \"$0\")\n"
+        "echo \"$#\" > \"$d/args-$(basename \"$0\")\"\n"
+        "for a in \"$@\"; do printf '%s\\n' \"$a\" >> \"$d/args-$(basename \"$0\")\"; done\n";
+    KWPackageWriter w = plugin();
+    w.addScript(false, "pre.sh", report);
+    w.addDirectory(product + ".vst3");
+    w.addScript(true, "post.sh", report);
+    context.userName = "user name";
+    context.homeDir = "/home/some one";
+    ASSERT_TRUE(install(build(w))) << KWWIDataHelper::lastErrorStr1;
+    const std::string expected = "3\nuser name\n" + product + "\n/home/some one\n";
+    EXPECT_EQ(readText(inFolder("args-pre.sh")), expected);
+    EXPECT_EQ(readText(inFolder("args-post.sh")), expected);
+    EXPECT_EQ(modeOf("pwned"), -1);
+    EXPECT_EQ(modeOf(inFolder("pwned")), -1);
+}
+
+TEST_F(Install, ScriptArgumentsFromTheEnvironment)
+{
+    KWPackageWriter w;
+    w.kind = kwKindDocumentation;
+    w.addScript(true, "post.sh", "d=$(dirname \"$0\")\necho \"$#|$1|$2\" > \"$d/args\"\n");
+    const Bytes package = build(w);
+
+    const char* oldUser = std::getenv("USER");
+    const char* oldHome = std::getenv("HOME");
+    const std::string savedUser = oldUser ? oldUser : "", savedHome = oldHome ? oldHome : "";
+    unsetenv("USER");
+    unsetenv("HOME");
+    context.userName.reset();
+    context.homeDir.reset();
+    const bool ok = install(package);
+    if (oldUser)
+        setenv("USER", savedUser.c_str(), 1);
+    if (oldHome)
+        setenv("HOME", savedHome.c_str(), 1);
+    ASSERT_TRUE(ok) << KWWIDataHelper::lastErrorStr1;
+    // No product name: the home folder is the second argument.
+    EXPECT_EQ(readText(root + "/Applications/Ostrevan/args"), "2|root|\n");
+}
+
+TEST_F(Install, FoldersByKind)
+{
+    const struct
+    {
+        int kind;
+        const char* file;
+        const char* folder;
+    } cases[] = {
+        {0, "Tavro.dat", "Library/Application Support/Ostrevan/Plugins"},
+        {1, "Tavro.component", "Library/Audio/Plug-Ins/Components"},
+        {2, "Tavro.aaxplugin", "Library/Application Support/Avid/Audio/Plug-Ins"},
+        {3, "Tavro.vst", "Library/Audio/Plug-Ins/VST/Ostrevan"},
+        {4, "Tavro.vst3", "Library/Audio/Plug-Ins/VST3"},
+        {5, "Tavro.wpapi", "Library/Audio/Plug-Ins/WPAPI"},
+        {6, "Tavro Manual.pdf", "Applications/Ostrevan/Tavro"},
+        {7, "Tavro.data", "tmp"},
+    };
+    for (const auto& c : cases)
+    {
+        KWPackageWriter w;
+        w.kind = c.kind;
+        w.platform = 3; // the platform does not change the folder
+        w.addFile(c.file, bytesOf("x"));
+        EXPECT_TRUE(install(build(w))) << c.kind;
+        EXPECT_EQ(readText(root + "/" + c.folder + "/" + c.file), "x") << c.kind;
+    }
+    KWPackageWriter unknown;
+    unknown.kind = 8;
+    unknown.addFile("x", bytesOf("x"));
+    EXPECT_FALSE(install(build(unknown)));
+    EXPECT_EQ(KWWIDataHelper::lastErrorStr1, "Couldn't create directory.");
+    EXPECT_EQ(KWWIDataHelper::lastErrorStr2, "");
+
+    KWPackageWriter chosen;
+    chosen.kind = kwKindVST2;
+    chosen.addFile("Tavro.so", bytesOf("vst2"));
+    EXPECT_TRUE(install(build(chosen), "/Users/me/My VST/Plugins"));
+    EXPECT_EQ(readText(root + "/Users/me/My VST/Plugins/Tavro.so"), "vst2");
+    for (const char* folder : {"/Users", "/Users/me", "/Users/me/My VST", "/Users/me/My VST/Plugins"})
+        EXPECT_EQ(modeOf(root + folder), 0755) << folder;
+}
+
+// Names that would leave the install folder never reach the disk. The writer refuses them, so
+// each is put into a package by editing its bytes.
+TEST_F(Install, NamesThatEscapeAreRefused)
+{
+    const char* names[] = {"../x", "../../sentinel/x", "a/../../x", "./x", "a//b", "/tmp/x", "a/", ".", "..",
+                           "a/./b"};
+    for (const std::string name : names)
+    {
+        for (int type : {kwNodeDirectory, kwNodeFile, kwNodePostInstallScript})
+        {
+            const std::string placeholder(name.size(), 'Z');
+            KWPackageWriter w = plugin();
+            if (type == kwNodeDirectory)
+                w.addDirectory(placeholder);
+            else if (type == kwNodeFile)
+                w.addFile(placeholder, bytesOf("bad"));
+            else
+                w.addScript(true, placeholder, "touch \"$0.ran\"");
+            Bytes package = build(w);
+            renameNode(package, placeholder, name);
+            EXPECT_FALSE(KWWIDataHelper::verifyPackage(asPackage(package), package.size())) << name;
+            EXPECT_EQ(KWWIDataHelper::lastErrorStr1, "Unpack error (node)") << name;
+            EXPECT_FALSE(KWWIDataHelper::installPackage(asPackage(package), package.size(), {}, context)) << name;
+        }
+    }
+    for (const auto& [path, kind] : snapshot(root))
+        EXPECT_TRUE(kind[0] == 'd') << "written: " << path;
+}
+
+TEST_F(Install, DocumentationFolderFromAnEscapingNameIsRefused)
+{
+    KWPackageWriter w;
+    w.kind = kwKindDocumentation;
+    w.addFile("...pdf", bytesOf("x")); // its name would be ".."
+    EXPECT_FALSE(install(build(w)));
+    EXPECT_EQ(KWWIDataHelper::lastErrorStr1, "Couldn't create directory.");
+    EXPECT_EQ(modeOf(root + "/Applications/...pdf"), -1);
+    EXPECT_EQ(modeOf(root + "/Applications/Ostrevan/...pdf"), -1);
+}
+
+TEST_F(Install, LinksInTheTreeAreNotFollowed)
+{
+    const std::string folder = root + "/" + vst3Folder;
+    ASSERT_TRUE(KWWIDataHelper::mkdirRecursive(folder, 0755));
+
+    // A link where a folder belongs.
+    ASSERT_EQ(symlink(sentinel.c_str(), (folder + "/Tavro.vst3").c_str()), 0);
+    KWPackageWriter w = plugin();
+    w.addDirectory("Tavro.vst3", 0777);
+    w.addFile("Tavro.vst3/keep.txt", bytesOf("overwritten"), 0666);
+    EXPECT_FALSE(install(build(w)));
+    EXPECT_EQ(KWWIDataHelper::lastErrorStr1, "Couldn't set file attributes");
+    unlink((folder + "/Tavro.vst3").c_str());
+
+    // A link deeper in, where a folder on the way belongs.
+    ASSERT_EQ(mkdir((folder + "/Deep.vst3").c_str(), 0755), 0);
+    ASSERT_EQ(symlink(sentinel.c_str(), (folder + "/Deep.vst3/Contents").c_str()), 0);
+    KWPackageWriter deep = plugin();
+    deep.addDirectory("Deep.vst3");
+    deep.addDirectory("Deep.vst3/Contents/Sub");
+    deep.addFile("Deep.vst3/Contents/keep.txt", bytesOf("overwritten"));
+    const Bytes deepBytes = build(deep);
+    EXPECT_FALSE(install(deepBytes));
+    EXPECT_EQ(KWWIDataHelper::lastErrorStr1, "Couldn't set file attributes");
+    // Without the node of the linked folder, the walk to its children meets the link.
+    Bytes walk = deepBytes;
+    putField(walk, findText(walk, std::string("Deep.vst3/Contents") + '\0') - 12, 7);
+    KWPackageWriter::seal(walk);
+    EXPECT_FALSE(install(walk));
+    EXPECT_EQ(KWWIDataHelper::lastErrorStr1, "Couldn't create directory.");
+
+    // A link where a file belongs is replaced, its target left alone.
+    ASSERT_EQ(mkdir((folder + "/File.vst3").c_str(), 0755), 0);
+    ASSERT_EQ(symlink((sentinel + "/keep.txt").c_str(), (folder + "/File.vst3/bin").c_str()), 0);
+    KWPackageWriter file = plugin();
+    file.addDirectory("File.vst3");
+    file.addFile("File.vst3/bin", bytesOf("new"), 0644);
+    EXPECT_TRUE(install(build(file))) << KWWIDataHelper::lastErrorStr1;
+    EXPECT_FALSE(isLink(folder + "/File.vst3/bin"));
+    EXPECT_EQ(readText(folder + "/File.vst3/bin"), "new");
+}
+
+TEST_F(Install, FileAndFolderConflicts)
+{
+    const std::string folder = root + "/" + vst3Folder;
+    ASSERT_TRUE(KWWIDataHelper::mkdirRecursive(folder + "/Tavro.vst3/bin", 0755));
+    KWPackageWriter w = plugin();
+    w.addDirectory("Tavro.vst3");
+    w.addFile("Tavro.vst3/bin", bytesOf("x"));
+    EXPECT_FALSE(install(build(w)));
+    EXPECT_EQ(KWWIDataHelper::lastErrorStr1, "Couldn't write file.");
+    EXPECT_TRUE(isDirectory(folder + "/Tavro.vst3/bin"));
+    for (const auto& [path, kind] : snapshot(folder))
+        EXPECT_EQ(path.find(".qdpart"), std::string::npos) << path;
+
+    // The install folder itself is a file.
+    TempFolder other;
+    KWInstallContext elsewhere = context;
+    elsewhere.installRoot = other.path();
+    ASSERT_TRUE(KWWIDataHelper::mkdirRecursive(other / "Library/Audio/Plug-Ins", 0755));
+    writeBytes(other / vst3Folder, bytesOf("not a folder"));
+    KWPackageWriter p = plugin();
+    p.addFile("a", bytesOf("x"));
+    const Bytes bytes = build(p);
+    EXPECT_FALSE(KWWIDataHelper::installPackage(asPackage(bytes), bytes.size(), {}, elsewhere));
+    EXPECT_EQ(KWWIDataHelper::lastErrorStr1, "Couldn't create directory.");
+}
+
+TEST_F(Install, NodeFailures)
+{
+    // A file whose folder has no node and does not exist.
+    KWPackageWriter w = plugin();
+    w.addFile("Missing/bin", bytesOf("x"));
+    Bytes noFolder = build(w);
+    putField(noFolder, firstNodeAt + 8, 7);
+    KWPackageWriter::seal(noFolder);
+    EXPECT_FALSE(install(noFolder));
+    EXPECT_EQ(KWWIDataHelper::lastErrorStr1, "Couldn't set file attributes");
+    EXPECT_EQ(KWWIDataHelper::lastErrorStr2, inFolder("Missing/bin"));
+
+    // Content that does not decode.
+    KWPackageWriter c = plugin();
+    c.addFile("bin", bytesOf("content"));
+    Bytes corrupt = build(c);
+    corrupt[findText(corrupt, "kw77") + 3] = '8';
+    KWPackageWriter::seal(corrupt);
+    EXPECT_FALSE(install(corrupt));
+    EXPECT_EQ(KWWIDataHelper::lastErrorStr1, "Error");
+    EXPECT_EQ(KWWIDataHelper::lastErrorStr2, "Unpack failed.");
+    EXPECT_EQ(modeOf(inFolder("bin")), -1);
+
+    // A tolerated name goes on without its content.
+    KWPackageWriter t = plugin();
+    t.addFile("Tavro.vst3/Icon\r", bytesOf("icon"));
+    t.addFile("Tavro.vst3/after", bytesOf("after"));
+    Bytes tolerated = build(t);
+    tolerated[findText(tolerated, "kw77") + 3] = '8';
+    KWPackageWriter::seal(tolerated);
+    EXPECT_TRUE(install(tolerated)) << KWWIDataHelper::lastErrorStr1;
+    EXPECT_EQ(modeOf(inFolder("Tavro.vst3/Icon\r")), -1);
+    EXPECT_EQ(readText(inFolder("Tavro.vst3/after")), "after");
+
+    // A pre-install script in a folder that does not exist yet.
+    KWPackageWriter s = plugin();
+    s.addDirectory("Sub");
+    s.addScript(true, "Sub/pre.sh", "true");
+    Bytes early = build(s);
+    putField(early, findText(early, "Sub/pre.sh") - 12, kwNodePreInstallScript);
+    KWPackageWriter::seal(early);
+    EXPECT_FALSE(install(early));
+    EXPECT_EQ(KWWIDataHelper::lastErrorStr1, "Couldn't set file attributes");
+}
+
+TEST_F(Install, AaxSignatureLink)
+{
+    const std::string signature = "Tavro.aaxplugin/Contents/__Pace_Eden.bundle/Contents/Resources/Signatures/codesign.dsig";
+    KWPackageWriter w;
+    w.kind = kwKindAAX;
+    w.addDirectory("Tavro.aaxplugin/Contents/Resources/__Pace_Eden/Signatures");
+    w.addFile(signature, bytesOf("signature"));
+    ASSERT_TRUE(install(build(w))) << KWWIDataHelper::lastErrorStr1;
+    const std::string folder = root + "/Library/Application Support/Avid/Audio/Plug-Ins/";
+    const std::string older = folder + "Tavro.aaxplugin/Contents/Resources/__Pace_Eden/Signatures/codesign.dsig";
+    ASSERT_TRUE(isLink(older));
+    EXPECT_EQ(readText(older), "signature");
+}
+
+TEST_F(Install, StopsBetweenNodesWhenAsked)
+{
+    std::atomic<bool> stop{true};
+    context.stopRequested = &stop;
+    KWPackageWriter w = plugin();
+    w.addFile("bin", bytesOf("x"));
+    EXPECT_FALSE(install(build(w)));
+    EXPECT_EQ(modeOf(inFolder("bin")), -1);
+}

@@ -1,0 +1,202 @@
+#include "Fixtures.h"
+#include "KWBundleReader.h"
+#include "KWThread.h"
+#include "KWWorker.h"
+#include "KWWorkerState.h"
+#include "TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fcntl.h>
+#include <fstream>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+
+namespace
+{
+Bytes pluginPackage(const std::string& name, const std::string& extraScript = {})
+{
+    KWPackageWriter w;
+    w.kind = kwKindVST3;
+    if (!extraScript.empty())
+        w.addScript(false, name + "-pre.sh", extraScript);
+    w.addDirectory(name + ".vst3");
+    w.addFile(name + ".vst3/bin", bytesOf(name));
+    return build(w);
+}
+
+// Waits, without a timed assertion on speed, until the condition holds or a generous limit passes.
+template <typename Condition>
+bool eventually(Condition condition)
+{
+    for (int i = 0; i < 2000; ++i)
+    {
+        if (condition())
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return condition();
+}
+
+class Workers : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        state.model = &model;
+        state.bundlePath = tmp / "QDData.qdbundle";
+        state.context.installRoot = tmp / "root";
+        state.context.userName = "tester";
+        state.context.homeDir = tmp.path();
+        mkdir((tmp / "root").c_str(), 0755);
+    }
+
+    int runInitialize()
+    {
+        auto thread = KWWorker::startInitialize(state);
+        EXPECT_TRUE(thread->join());
+        return state.status.load(std::memory_order_acquire);
+    }
+
+    void selectAll()
+    {
+        for (PackageInfo& p : model.packages)
+            p.selected = true;
+    }
+
+    std::string installed(const std::string& name) const
+    {
+        std::ifstream in(tmp / ("root/Library/Audio/Plug-Ins/VST3/" + name + ".vst3/bin"));
+        std::string s;
+        std::getline(in, s);
+        return s;
+    }
+
+    TempFolder tmp;
+    InstallerModel model;
+    KWWorkerState state;
+};
+} // namespace
+
+TEST_F(Workers, InitializeOutcomes)
+{
+    EXPECT_EQ(runInitialize(), KWWorkerState::error);
+    EXPECT_EQ(model.errorCode, 3);
+    EXPECT_EQ(model.catalogueState, 0);
+
+    KWPackageWriter nameless;
+    nameless.addScript(true, "post.sh", "true");
+    writeBytes(state.bundlePath, bundleOf({build(nameless)}));
+    EXPECT_EQ(runInitialize(), KWWorkerState::error);
+    EXPECT_EQ(model.errorCode, 7);
+    EXPECT_EQ(model.catalogueState, 2);
+    EXPECT_EQ(model.packages.size(), 1u);
+
+    writeBytes(state.bundlePath, bundleOf({pluginPackage("Tavro"), pluginPackage("Tavro Extra")}));
+    EXPECT_EQ(runInitialize(), KWWorkerState::done);
+    EXPECT_EQ(model.errorCode, 0);
+    EXPECT_EQ(model.productName, "Tavro");
+    EXPECT_EQ(model.packages[1].displayName, "Tavro Extra VST3 (MacOS)");
+}
+
+TEST_F(Workers, InstallCountsPercentAndEndsDone)
+{
+    // The second package's script waits on a pipe, so the test sees the state between packages.
+    const std::string gate = tmp / "gate";
+    ASSERT_EQ(mkfifo(gate.c_str(), 0600), 0);
+    writeBytes(state.bundlePath,
+               bundleOf({pluginPackage("One"), pluginPackage("Two", "read line < \"$3/gate\"\n")}));
+    ASSERT_EQ(runInitialize(), KWWorkerState::done);
+    selectAll();
+
+    auto thread = KWWorker::startInstall(state);
+    ASSERT_TRUE(thread->isStarted());
+    EXPECT_TRUE(eventually([&] { return state.percent.load() == 50; }));
+    EXPECT_EQ(state.status.load(std::memory_order_acquire), KWWorkerState::running);
+    {
+        std::ofstream open(gate);
+        open << "go\n";
+    }
+    ASSERT_TRUE(thread->join());
+    EXPECT_EQ(state.percent.load(), 100);
+    EXPECT_EQ(state.status.load(std::memory_order_acquire), KWWorkerState::done);
+    EXPECT_EQ(installed("One"), "One");
+    EXPECT_EQ(installed("Two"), "Two");
+    EXPECT_FALSE(model.packages[0].failed);
+    EXPECT_FALSE(model.packages[1].failed);
+}
+
+TEST_F(Workers, CorruptSecondPackageStopsTheInstall)
+{
+    const Bytes one = pluginPackage("One"), two = pluginPackage("Two"), three = pluginPackage("Three");
+    Bytes bundle = bundleOf({one, two, three});
+    writeBytes(state.bundlePath, bundle);
+    ASSERT_EQ(runInitialize(), KWWorkerState::done);
+    selectAll();
+    // The bundle changes after it was verified.
+    bundle[16 + one.size() + two.size() - 1] ^= 0xFF;
+    writeBytes(state.bundlePath, bundle);
+
+    auto thread = KWWorker::startInstall(state);
+    ASSERT_TRUE(thread->join());
+    ASSERT_EQ(state.status.load(std::memory_order_acquire), KWWorkerState::done);
+    EXPECT_EQ(state.percent.load(), 33);
+    ASSERT_EQ(model.packages.size(), 3u);
+    EXPECT_FALSE(model.packages[0].failed);
+    EXPECT_TRUE(model.packages[1].failed);
+    EXPECT_FALSE(model.packages[2].failed);
+    EXPECT_EQ(installed("One"), "One");
+    EXPECT_EQ(installed("Two"), "");
+    EXPECT_EQ(installed("Three"), "");
+}
+
+TEST_F(Workers, NothingSelected)
+{
+    writeBytes(state.bundlePath, bundleOf({pluginPackage("One")}));
+    ASSERT_EQ(runInitialize(), KWWorkerState::done);
+    auto thread = KWWorker::startInstall(state);
+    ASSERT_TRUE(thread->join());
+    EXPECT_EQ(state.status.load(std::memory_order_acquire), KWWorkerState::done);
+    EXPECT_EQ(state.percent.load(), 0);
+    EXPECT_FALSE(model.packages[0].failed);
+    EXPECT_EQ(installed("One"), "");
+}
+
+TEST_F(Workers, StopRequestEndsTheInstallBetweenNodes)
+{
+    const std::string gate = tmp / "gate";
+    ASSERT_EQ(mkfifo(gate.c_str(), 0600), 0);
+    writeBytes(state.bundlePath,
+               bundleOf({pluginPackage("One", "touch \"$3/waiting\"; read line < \"$3/gate\"\n"), pluginPackage("Two")}));
+    ASSERT_EQ(runInitialize(), KWWorkerState::done);
+    selectAll();
+
+    auto thread = KWWorker::startInstall(state);
+    ASSERT_TRUE(eventually([&] { return access((tmp / "waiting").c_str(), F_OK) == 0; }));
+    state.stopRequested.store(true);
+    {
+        std::ofstream open(gate);
+        open << "go\n";
+    }
+    KWWorker::stopAndWait(state, thread.get());
+    EXPECT_EQ(state.status.load(std::memory_order_acquire), KWWorkerState::done);
+    EXPECT_TRUE(model.packages[0].failed);
+    EXPECT_FALSE(model.packages[1].failed);
+    EXPECT_EQ(installed("One"), "");
+    EXPECT_EQ(installed("Two"), "");
+}
+
+TEST(KWThread, StartAndJoin)
+{
+    std::atomic<int> ran{0};
+    KWThread thread([](void* p) -> void* { static_cast<std::atomic<int>*>(p)->store(1); return nullptr; }, &ran);
+    ASSERT_TRUE(thread.isStarted());
+    EXPECT_TRUE(thread.join());
+    EXPECT_FALSE(thread.join());
+    EXPECT_EQ(ran.load(), 1);
+    KWThread none(nullptr, nullptr);
+    EXPECT_FALSE(none.isStarted());
+    EXPECT_FALSE(none.join());
+}
