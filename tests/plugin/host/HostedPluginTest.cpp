@@ -16,6 +16,8 @@ struct Format
     juce::String identifier;
 };
 
+void PrintTo (const Format& f, std::ostream* os) { *os << f.name; }
+
 std::vector<Format> formats()
 {
     std::vector<Format> result;

@@ -1,0 +1,141 @@
+// Hosts Tavro's LV2 build and two peer LV2 plug-ins through JUCE and compares their CPU time on
+// the same 60 s of stereo noise at 48 kHz, in 64- and 512-sample blocks.
+//
+// Usage: tavro_compare [path to Tavro.lv2]
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_events/juce_events.h>
+
+#include <cstdio>
+#include <ctime>
+#include <memory>
+#include <random>
+#include <vector>
+
+namespace
+{
+constexpr double sampleRate = 48000.0;
+constexpr int seconds = 60;
+const char* haasUri = "http://calf.sourceforge.net/plugins/HaasEnhancer";
+const char* stereoToolsUri = "http://calf.sourceforge.net/plugins/StereoTools";
+
+double threadCpuSeconds()
+{
+    timespec t {};
+    clock_gettime (CLOCK_THREAD_CPUTIME_ID, &t);
+    return (double) t.tv_sec + 1.0e-9 * (double) t.tv_nsec;
+}
+
+std::unique_ptr<juce::AudioPluginInstance> load (juce::LV2PluginFormat& format, const juce::String& uri, int blockSize)
+{
+    juce::OwnedArray<juce::PluginDescription> found;
+    format.findAllTypesForFile (found, uri);
+    if (found.isEmpty())
+    {
+        std::fprintf (stderr, "not found: %s\n", uri.toRawUTF8());
+        return nullptr;
+    }
+    juce::String error;
+    auto instance = format.createInstanceFromDescription (*found[0], sampleRate, blockSize, error);
+    if (instance == nullptr)
+        std::fprintf (stderr, "cannot load %s: %s\n", uri.toRawUTF8(), error.toRawUTF8());
+    return instance;
+}
+
+void setByName (juce::AudioPluginInstance& plugin, const juce::String& name, float normalised)
+{
+    for (auto* p : plugin.getParameters())
+        if (p->getName (128) == name)
+        {
+            p->setValueNotifyingHost (normalised);
+            return;
+        }
+    std::fprintf (stderr, "no parameter %s\n", name.toRawUTF8());
+}
+
+// CPU seconds the plug-in spends on the whole signal, in blocks of blockSize.
+double measure (juce::AudioPluginInstance& plugin, const std::vector<float>& left, const std::vector<float>& right, int blockSize)
+{
+    plugin.setPlayConfigDetails (2, 2, sampleRate, blockSize);
+    plugin.prepareToPlay (sampleRate, blockSize);
+    const int channels = std::max ({ 2, plugin.getTotalNumInputChannels(), plugin.getTotalNumOutputChannels() });
+    juce::AudioBuffer<float> buffer (channels, blockSize);
+    juce::MidiBuffer midi;
+    double cpu = 0.0;
+    for (size_t pos = 0; pos + (size_t) blockSize <= left.size(); pos += (size_t) blockSize)
+    {
+        buffer.clear();
+        buffer.copyFrom (0, 0, left.data() + pos, blockSize);
+        buffer.copyFrom (1, 0, right.data() + pos, blockSize);
+        midi.clear();
+        const double start = threadCpuSeconds();
+        plugin.processBlock (buffer, midi);
+        cpu += threadCpuSeconds() - start;
+    }
+    plugin.releaseResources();
+    return cpu;
+}
+}
+
+int main (int argc, char** argv)
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+
+    juce::String bundle;
+#ifdef TAVRO_LV2_BUNDLE_DIR
+    bundle = TAVRO_LV2_BUNDLE_DIR;
+#endif
+    if (argc > 1)
+        bundle = argv[1];
+    const juce::File bundleDir (juce::File::getCurrentWorkingDirectory().getChildFile (bundle));
+    if (! bundleDir.isDirectory())
+    {
+        std::fprintf (stderr, "usage: tavro_compare <path to Tavro.lv2>\n");
+        return 2;
+    }
+
+    juce::LV2PluginFormat format;
+    juce::FileSearchPath paths;
+    paths.add (bundleDir.getParentDirectory());
+    // The format already knows the system's LV2 folders (Debian's calf.lv2 is in /usr/lib/lv2).
+    format.searchPathsForPlugins (paths, true, false);
+
+    std::mt19937 random (2024);
+    std::uniform_real_distribution<float> noise (-0.5f, 0.5f);
+    std::vector<float> left ((size_t) (seconds * sampleRate)), right (left.size());
+    for (size_t i = 0; i < left.size(); ++i)
+    {
+        left[i] = noise (random);
+        right[i] = noise (random);
+    }
+
+    std::printf ("60 s of stereo noise at 48 kHz; CPU time of the processing thread\n");
+    std::printf ("%-6s %-30s %12s %12s\n", "block", "plug-in", "ns/sample", "x realtime");
+    int status = 0;
+    for (int blockSize : { 64, 512 })
+    {
+        auto tavro = load (format, TAVRO_LV2_PLUGIN_URI, blockSize);
+        auto haas = load (format, haasUri, blockSize);
+        auto tools = load (format, stereoToolsUri, blockSize);
+        if (tavro == nullptr || haas == nullptr || tools == nullptr)
+            return 1;
+        // Full effect: delay panning, LFO and colour on.
+        setByName (*tavro, "pan_delay", 1.0f);
+        setByName (*tavro, "pan", 0.7f);
+        setByName (*tavro, "width", 0.6f);
+        setByName (*tavro, "LFO_on_off", 1.0f);
+        setByName (*tavro, "Colour_on_off", 1.0f);
+
+        struct Row { const char* name; juce::AudioPluginInstance* plugin; double cpu; };
+        Row rows[] = { { "Tavro (full effect)", tavro.get(), 0 }, { "Calf HaasEnhancer", haas.get(), 0 }, { "Calf StereoTools", tools.get(), 0 } };
+        for (auto& row : rows)
+        {
+            row.cpu = measure (*row.plugin, left, right, blockSize);
+            const double nsPerSample = 1.0e9 * row.cpu / (double) left.size();
+            std::printf ("%-6d %-30s %12.2f %12.1f\n", blockSize, row.name, nsPerSample, seconds / row.cpu);
+        }
+        const double ratio = rows[0].cpu / (rows[1].cpu + rows[2].cpu);
+        std::printf ("%-6d %-30s %12.3f%s\n", blockSize, "ratio Tavro/(Haas+StereoTools)", ratio,
+                     blockSize == 512 ? (ratio <= 0.5 ? "   goal <= 0.5: met" : "   goal <= 0.5: NOT met") : "");
+    }
+    return status;
+}

@@ -1,0 +1,82 @@
+#pragma once
+
+#include "dsp/AudioBuildingBlock.h"
+
+#include <cstdint>
+
+struct Delay4pInterpolatedParamType
+{
+    int64_t value = 0; // stored and returned, never interpreted
+};
+
+// A ring of 65536 samples read at a fractional delay per output sample with four-point
+// (Catmull-Rom) interpolation.
+class Delay4pInterpolated : protected AudioBuildingBlock<Delay4pInterpolatedParamType>
+{
+public:
+    static constexpr int ringSize = 65536;
+    static constexpr int ringMask = ringSize - 1;
+    static constexpr int maxBlock = 4096;
+    // Longest delay that keeps all four points of every read of a block of up to maxBlock samples
+    // inside what the ring still holds, whatever the sample rate.
+    static constexpr float maxDelaySamples = (float) (ringSize - maxBlock - 4);
+
+    Delay4pInterpolated();
+    ~Delay4pInterpolated() override;
+
+    void changeSamplingFreq (float newSampleRate) override;
+    void setParams (const Delay4pInterpolatedParamType* newParams) override;
+    void getParams (Delay4pInterpolatedParamType* out) override;
+    void renderSample (const float*, float*) override {}
+    void renderSampleInplace (float*) override {}
+    void renderBlock (const float*, float*, int) override {}
+    void renderBlockInplace (float*, int) override {}
+    void reset() override;
+
+    // Appends numSamples (1..4096) samples to the ring.
+    void writeSamples (const float* source, int numSamples) noexcept;
+
+    // Output sample i is read delayTimes[i] seconds before the i-th of the last numSamples samples
+    // written. Delays are clamped to 0..maxDelaySamples; a NaN delay reads as 0.
+    void readSamples (float* output, int numSamples, const float* delayTimes) noexcept;
+    // The same with the portable path only; both give identical results.
+    void readSamplesScalar (float* output, int numSamples, const float* delayTimes) noexcept;
+
+    // Single-sample forms for the feedback loop: same results as the block forms with numSamples 1.
+    inline void writeSample (float x) noexcept
+    {
+        ring[writePosition] = x;
+        writePosition = (writePosition + 1) & ringMask;
+    }
+    inline float readSample (float delayTime) const noexcept { return readOne (writePosition - 1, delayTime); }
+
+    int getWritePosition() const noexcept { return writePosition; }
+    const float* getRing() const noexcept { return ring; }
+    float getSampleRate() const noexcept { return sampleRate; }
+
+private:
+    inline float readOne (int n, float delayTime) const noexcept
+    {
+        float d = delayTime * sampleRate;
+        d = d > 0.0f ? d : 0.0f; // also maps NaN to 0
+        d = d < maxDelaySamples ? d : maxDelaySamples;
+        const int di = (int) d;
+        const float f = d - (float) di;
+        const int newer = di > 0 ? di - 1 : 0;
+        const float xm1 = ring[(n - newer) & ringMask];
+        const float x0 = ring[(n - di) & ringMask];
+        const float x1 = ring[(n - di - 1) & ringMask];
+        const float x2 = ring[(n - di - 2) & ringMask];
+        const float c = (x1 - xm1) * 0.5f;
+        const float v = x0 - x1;
+        const float w = c + v;
+        const float a = w + v + (x2 - x0) * 0.5f;
+        return ((a * (f - 1.0f) - w) * f + c) * f + x0;
+    }
+
+    float storage[ringSize + 16] {};
+    float* ring;
+    float sampleRate = 44100.0f;
+    int32_t writePosition = 0;
+    Delay4pInterpolatedParamType params;
+};
