@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 namespace
@@ -16,7 +17,7 @@ constexpr size_t maxCopy = 17;
 constexpr size_t minCopy = 3;
 constexpr size_t maxDistance = 4095;
 constexpr uint32_t none = UINT32_MAX;
-constexpr unsigned maxHashBits = 13;
+constexpr unsigned maxHashBits = 15;
 
 // Small inputs get small tables; the table size changes only the speed, never the matches.
 unsigned hashBitsFor(size_t size)
@@ -27,187 +28,202 @@ unsigned hashBitsFor(size_t size)
     return bits;
 }
 
-// Collects tokens into groups of eight.
+// The first eight bytes at p (zero-padded past the end) with the first byte lowest, so that a
+// K-byte prefix is the low 8K bits whatever the machine's byte order.
+inline uint64_t loadPrefix(const unsigned char* p, size_t available)
+{
+    uint64_t v = 0;
+    std::memcpy(&v, p, available >= 8 ? 8 : available);
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+    v = __builtin_bswap64(v);
+#endif
+    return v;
+}
+
+// Common prefix of the two places, at most cap (17 or less) bytes; wide says that 24 bytes may
+// be read at both.
+inline size_t matchLength(const unsigned char* there, const unsigned char* here, size_t cap, bool wide)
+{
+    size_t m = 0;
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    if (wide)
+    {
+        for (; m < cap; m += 8)
+        {
+            uint64_t a, b;
+            std::memcpy(&a, there + m, 8);
+            std::memcpy(&b, here + m, 8);
+            if (a != b)
+                return std::min(cap, m + static_cast<size_t>(__builtin_ctzll(a ^ b) >> 3));
+        }
+        return cap;
+    }
+#else
+    (void)wide;
+#endif
+    while (m < cap && there[m] == here[m])
+        ++m;
+    return m;
+}
+
+// Writes tokens straight into a buffer large enough for the whole stream; a group's flag byte
+// is reserved when the group begins and filled in when it is complete.
 class GroupWriter
 {
 public:
-    explicit GroupWriter(std::vector<unsigned char>& out) : out(out) {}
+    GroupWriter(unsigned char* out, size_t start) : out(out), flagAt(start), pos(start + 1) {}
 
     void literal(unsigned char byte)
     {
-        bytes[used++] = byte;
+        out[pos++] = byte;
         advance();
     }
 
     void copy(size_t length, size_t distance)
     {
-        flag |= static_cast<unsigned char>(0x80u >> tokens);
-        bytes[used++] = static_cast<unsigned char>(((distance >> 8) << 4) | (length - 2));
-        bytes[used++] = static_cast<unsigned char>(distance & 0xFF);
+        flag |= 0x80u >> tokens;
+        out[pos++] = static_cast<unsigned char>(((distance >> 8) << 4) | (length - 2));
+        out[pos++] = static_cast<unsigned char>(distance & 0xFF);
         advance();
     }
 
-    void finish()
+    // Adds the end-of-group token and answers the stream's size.
+    size_t finish()
     {
-        flag |= static_cast<unsigned char>(0x80u >> tokens);
-        bytes[used++] = 0;
-        flush();
+        flag |= 0x80u >> tokens;
+        out[pos++] = 0;
+        out[flagAt] = static_cast<unsigned char>(flag);
+        return pos;
     }
 
 private:
     void advance()
     {
         if (++tokens == 8)
-            flush();
+        {
+            out[flagAt] = static_cast<unsigned char>(flag);
+            flagAt = pos++;
+            flag = 0;
+            tokens = 0;
+        }
     }
 
-    void flush()
-    {
-        out.push_back(flag);
-        out.insert(out.end(), bytes, bytes + used);
-        flag = 0;
-        used = 0;
-        tokens = 0;
-    }
-
-    std::vector<unsigned char>& out;
-    unsigned char flag = 0;
-    unsigned char bytes[16] = {};
-    size_t used = 0;
+    unsigned char* out;
+    size_t flagAt;
+    size_t pos;
+    unsigned flag = 0;
     unsigned tokens = 0;
 };
 
-// Positions by their first K bytes, oldest first, so that a search can visit the window from its
-// farthest end as the plain scan does.
+// Positions by a hash of their first K bytes. A search must visit the window from its farthest
+// end, as the plain scan does, so that it can stop at the first copy of the longest possible
+// length; so positions are linked to the next newer one of their chain. Inserting a position
+// only touches its chain's newest entry; the oldest entry is kept per chain by the searches
+// themselves. A ring of 8192 positions, twice the window, holds the links: while a chain's
+// remembered oldest entry is still in the ring its newer links are sound, and when it has left
+// the ring the chain is walked back from its newest entry instead (every position also keeps
+// its older neighbour).
 template <size_t K>
 class MatchChain
 {
 public:
-    MatchChain(const unsigned char* data, size_t size)
-        : data(data), size(size), shift(32 - hashBitsFor(size)), oldest(size_t{1} << hashBitsFor(size), none),
-          newest(size_t{1} << hashBitsFor(size), none), newer(ring, none)
+    explicit MatchChain(unsigned hashBits)
+        : shift(64 - hashBits), heads(size_t{1} << hashBits)
     {
     }
 
-    void insertUpTo(size_t end)
+    // prefix holds at least the first K bytes at pos.
+    void insert(uint32_t pos, uint64_t prefix)
     {
-        for (; inserted < end && inserted + K <= size; ++inserted)
-        {
-            const uint32_t pos = static_cast<uint32_t>(inserted);
-            // The slot's previous holder lies far behind the window; unhook it first, so that
-            // every chain starts at a position whose slot still holds it.
-            if (inserted >= ring)
-            {
-                const uint32_t old = pos - static_cast<uint32_t>(ring);
-                const uint32_t oh = slotHash[old & mask];
-                if (oldest[oh] == old)
-                {
-                    oldest[oh] = newer[old & mask];
-                    if (oldest[oh] == none)
-                        newest[oh] = none;
-                }
-            }
-            newer[pos & mask] = none;
-            const uint32_t h = hash(data + inserted);
-            slotHash[pos & mask] = static_cast<uint16_t>(h);
-            if (oldest[h] != none)
-                newer[newest[h] & mask] = pos;
-            else
-                oldest[h] = pos;
-            newest[h] = pos;
-        }
-        inserted = std::max(inserted, end);
+        Head& head = heads[hash(prefix)];
+        const uint32_t q = head.newest;
+        links[pos & mask] = {none, q};
+        // Link q forward unless its slot is gone (taken by pos or an earlier position); a write to
+        // the spare slot instead of a branch, which would mispredict on every new chain.
+        const bool live = q != none && size_t{q} + ring > pos;
+        links[live ? (q & mask) : ring].newer = pos;
+        head.newest = pos;
     }
 
     // Longest copy at d of at most limit bytes (and at least K) from a distance in
-    // [length, farthest]; of equal lengths the farthest distance wins. Answers 0 when there is none.
-    size_t find(size_t d, size_t limit, size_t farthest, size_t& distance)
+    // [length, farthest]; of equal lengths the farthest distance wins. Answers 0 when there is
+    // none. wide: 24 bytes may be read from d on.
+    size_t find(const unsigned char* data, size_t d, uint64_t prefix, size_t limit, size_t farthest, bool wide,
+                size_t& distance)
     {
-        const uint32_t h = hash(data + d);
+        Head& head = heads[hash(prefix)];
         const size_t low = d - farthest;
-        uint32_t p = oldest[h];
-        while (p != none && p < low)
-            p = newer[p & mask];
-        oldest[h] = p;
-        if (p == none)
-            newest[h] = none;
-
         const unsigned char* here = data + d;
         size_t best = K - 1;
-        for (; p != none; p = newer[p & mask])
-        {
+        // False when no later (nearer) candidate can be longer.
+        auto consider = [&](uint32_t p) {
             const size_t delta = d - p;
             if (delta <= best)
-                break;
+                return false;
             const unsigned char* there = data + p;
             if (there[best] != here[best])
-                continue;
-            const size_t cap = std::min(limit, delta);
-            const size_t m = matchLength(there, here, cap);
+                return true;
+            const size_t m = matchLength(there, here, std::min(limit, delta), wide);
             if (m > best)
             {
                 best = m;
                 distance = delta;
-                if (best == limit)
-                    break;
+                return best < limit;
+            }
+            return true;
+        };
+
+        uint32_t p = head.oldest;
+        if (p == none || size_t{p} + ring < d)
+        {
+            // The remembered oldest entry is gone (or there is none): collect the window's
+            // part of the chain from the newest entry back, then visit it farthest first.
+            size_t count = 0;
+            for (uint32_t q = head.newest; q != none && q >= low; q = links[q & mask].older)
+                stack[count++] = q;
+            head.oldest = count > 0 ? stack[count - 1] : none;
+            while (count > 0 && consider(stack[--count]))
+            {
+            }
+        }
+        else
+        {
+            while (p != none && p < low)
+                p = links[p & mask].newer;
+            head.oldest = p;
+            for (; p != none && consider(p); p = links[p & mask].newer)
+            {
             }
         }
         return best >= K ? best : 0;
     }
 
 private:
-    // Common prefix of the two places, at most cap (17 or less) bytes.
-    size_t matchLength(const unsigned char* there, const unsigned char* here, size_t cap) const
-    {
-        size_t m = 0;
-#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
-        if (static_cast<size_t>(data + size - here) >= 24)
-        {
-            for (; m + 8 <= cap + 7 && m < cap; m += 8)
-            {
-                uint64_t a, b;
-                std::memcpy(&a, there + m, 8);
-                std::memcpy(&b, here + m, 8);
-                if (a != b)
-                    return std::min(cap, m + static_cast<size_t>(__builtin_ctzll(a ^ b) >> 3));
-            }
-            return cap;
-        }
-#endif
-        while (m < cap && there[m] == here[m])
-            ++m;
-        return m;
-    }
-
-    // Twice the window: a position's slot is reused only long after it left the window.
-    static constexpr size_t ring = 8192;
+    static constexpr size_t ring = 2 * (maxDistance + 1);
     static constexpr uint32_t mask = ring - 1;
 
-    uint32_t hash(const unsigned char* p) const
+    uint32_t hash(uint64_t prefix) const
     {
-        if constexpr (K == 8)
-        {
-            uint64_t v;
-            std::memcpy(&v, p, 8);
-            return static_cast<uint32_t>((v * 0x9E3779B97F4A7C15ull) >> 32) >> shift;
-        }
-        else
-        {
-            uint32_t v = 0;
-            for (size_t i = 0; i < K; ++i)
-                v = (v << 8) | p[i];
-            return (v * 2654435761u) >> shift;
-        }
+        constexpr uint64_t keyMask = K >= 8 ? ~uint64_t{0} : (uint64_t{1} << (8 * K)) - 1;
+        return static_cast<uint32_t>(((prefix & keyMask) * 0x9E3779B97F4A7C15ull) >> shift);
     }
 
-    const unsigned char* data;
-    size_t size;
+    // A chain's two ends, and a position's two neighbours, share a cache line.
+    struct Head
+    {
+        uint32_t oldest = none;
+        uint32_t newest = none;
+    };
+    struct Link
+    {
+        uint32_t newer = none;
+        uint32_t older = none;
+    };
+
     unsigned shift;
-    std::vector<uint32_t> oldest;
-    std::vector<uint32_t> newest;
-    std::vector<uint32_t> newer;
-    std::vector<uint16_t> slotHash = std::vector<uint16_t>(ring, 0);
-    size_t inserted = 0;
+    std::vector<Head> heads;
+    std::vector<Link> links = std::vector<Link>(ring + 1); // and the spare slot
+    std::vector<uint32_t> stack = std::vector<uint32_t>(maxDistance + 1);
 };
 
 // Every copy of length 8 or more shares its first 8 bytes with the text at d, every copy of 4 or
@@ -217,23 +233,56 @@ private:
 class MatchFinder
 {
 public:
-    MatchFinder(const unsigned char* data, size_t size) : three(data, size), four(data, size), eight(data, size) {}
-
-    size_t find(size_t d, size_t remaining, size_t maxLen, size_t farthest, size_t& distance)
+    MatchFinder(const unsigned char* data, size_t size)
+        : data(data), size(size), three(hashBitsFor(size)), four(hashBitsFor(size)), eight(hashBitsFor(size))
     {
-        three.insertUpTo(d);
-        four.insertUpTo(d);
-        eight.insertUpTo(d);
-        if (maxLen >= 8 && remaining >= 8)
-            if (const size_t length = eight.find(d, maxLen, farthest, distance))
+    }
+
+    size_t find(size_t d, size_t maxLen, size_t farthest, size_t& distance)
+    {
+        insertUpTo(d);
+        const size_t remaining = size - d;
+        const uint64_t prefix = loadPrefix(data + d, remaining);
+        const bool wide = remaining >= 24;
+        if (maxLen >= 8)
+            if (const size_t length = eight.find(data, d, prefix, maxLen, farthest, wide, distance))
                 return length;
-        if (maxLen >= 4 && remaining >= 4)
-            if (const size_t length = four.find(d, std::min<size_t>(maxLen, 7), farthest, distance))
+        if (maxLen >= 4)
+            if (const size_t length = four.find(data, d, prefix, std::min<size_t>(maxLen, 7), farthest, wide, distance))
                 return length;
-        return three.find(d, 3, farthest, distance);
+        return three.find(data, d, prefix, 3, farthest, wide, distance);
     }
 
 private:
+    // Adds the positions before end to the chains whose prefix fits in the data.
+    void insertUpTo(size_t end)
+    {
+        const size_t wholeEnd = std::min(end, size >= 8 ? size - 7 : 0);
+        for (; inserted < wholeEnd; ++inserted)
+        {
+            const uint64_t prefix = loadPrefix(data + inserted, 8);
+            const uint32_t pos = static_cast<uint32_t>(inserted);
+            three.insert(pos, prefix);
+            four.insert(pos, prefix);
+            eight.insert(pos, prefix);
+        }
+        for (; inserted < end; ++inserted)
+        {
+            const size_t available = size - inserted;
+            const uint64_t prefix = loadPrefix(data + inserted, available);
+            const uint32_t pos = static_cast<uint32_t>(inserted);
+            if (available >= 3)
+                three.insert(pos, prefix);
+            if (available >= 4)
+                four.insert(pos, prefix);
+            if (available >= 8)
+                eight.insert(pos, prefix);
+        }
+    }
+
+    const unsigned char* data;
+    size_t size;
+    size_t inserted = 0;
     MatchChain<3> three;
     MatchChain<4> four;
     MatchChain<8> eight;
@@ -242,6 +291,8 @@ private:
 
 int KWLZCodec::windowLimit(const unsigned char* data, size_t size, double level)
 {
+    if (!(level > 0.0))
+        return static_cast<int>(maxDistance); // e^0: the entropy does not matter
     double entropy = 0.0;
     if (size > 0)
     {
@@ -259,6 +310,7 @@ int KWLZCodec::windowLimit(const unsigned char* data, size_t size, double level)
     return static_cast<int>(static_cast<double>(maxDistance) * std::exp(-0.125 * std::max(0.0, level) * entropy));
 }
 
+
 bool KWLZCodec::encode(const KWData* source, KWData* destination, ProgressCallback progress, void* userData,
                        double level)
 {
@@ -269,14 +321,15 @@ bool KWLZCodec::encode(const KWData* source, KWData* destination, ProgressCallba
         return false; // N is a 32-bit field
     const unsigned char* in = source->getPtr();
 
-    std::vector<unsigned char> out;
-    out.reserve(KWLayout::streamHeaderSize + n + n / 8 + 3);
-    out.resize(KWLayout::streamHeaderSize);
-    kw_writeU32(out.data(), KWLayout::streamMagic);
-    kw_writeU32(out.data() + 4, static_cast<uint32_t>(n));
+    // Tokens take at most one byte per input byte; one flag byte per eight tokens, and the end
+    // token and its group's flag byte.
+    const size_t capacity = KWLayout::streamHeaderSize + n + n / 8 + 4;
+    const std::unique_ptr<unsigned char[]> out(new unsigned char[capacity]);
+    kw_writeU32(out.get(), KWLayout::streamMagic);
+    kw_writeU32(out.get() + 4, static_cast<uint32_t>(n));
 
     const size_t window = static_cast<size_t>(std::max(0, std::min<int>(static_cast<int>(maxDistance), windowLimit(in, n, level))));
-    GroupWriter groups(out);
+    GroupWriter groups(out.get(), KWLayout::streamHeaderSize);
     MatchFinder finder(in, n);
     const size_t tenth = n / 10;
     size_t sinceReport = 0;
@@ -289,10 +342,8 @@ bool KWLZCodec::encode(const KWData* source, KWData* destination, ProgressCallba
         const size_t farthest = std::min({d, maxDistance, window});
         size_t length = 0;
         size_t distance = 0;
-        if (remaining >= minCopy && maxLen >= minCopy && farthest >= minCopy)
-        {
-            length = finder.find(d, remaining, maxLen, farthest, distance);
-        }
+        if (maxLen >= minCopy && farthest >= minCopy)
+            length = finder.find(d, maxLen, farthest, distance);
         if (length == 0)
         {
             groups.literal(in[d]);
@@ -313,12 +364,12 @@ bool KWLZCodec::encode(const KWData* source, KWData* destination, ProgressCallba
             }
         }
     }
-    groups.finish();
+    const size_t outSize = groups.finish();
 
     destination->dealloc();
-    if (!destination->alloc(out.size(), false))
+    if (!destination->alloc(outSize, false))
         return false;
-    std::memcpy(destination->getPtr(), out.data(), out.size());
+    std::memcpy(destination->getPtr(), out.get(), outSize);
     return true;
 }
 

@@ -153,6 +153,68 @@ Bytes repetitive(size_t n)
     return b;
 }
 
+// A random block repeated with one byte changed in each copy: many equally long copies at
+// different distances, so the farthest-first tie rule decides every token.
+Bytes nearRepeats(size_t n, size_t block)
+{
+    std::mt19937 rng(11);
+    Bytes base = randomBytes(block, 12);
+    Bytes b;
+    while (b.size() < n)
+    {
+        Bytes copy = base;
+        copy[rng() % block] = static_cast<unsigned char>(rng());
+        b.insert(b.end(), copy.begin(), copy.end());
+    }
+    b.resize(n);
+    return b;
+}
+
+// Random bytes with short snippets copied from 3000 to 12000 bytes back: copies right at and
+// beyond the window's far end, and chains that go unvisited for longer than the window.
+Bytes farSnippets(size_t n)
+{
+    std::mt19937 rng(13);
+    Bytes b = randomBytes(3000, 14);
+    while (b.size() < n)
+    {
+        for (int i = 0; i < 200; ++i)
+            b.push_back(static_cast<unsigned char>(rng()));
+        const size_t back = 3000 + rng() % std::min<size_t>(9000, b.size() - 3000);
+        const size_t length = 3 + rng() % 28;
+        const size_t from = b.size() - back;
+        for (size_t i = 0; i < length; ++i)
+            b.push_back(b[from + i]);
+    }
+    b.resize(n);
+    return b;
+}
+
+// Runs of one byte of every length from 1 to 40 between random bytes: copies whose distance
+// would be shorter than their length, and repeats longer than the longest copy.
+Bytes runs(size_t n)
+{
+    std::mt19937 rng(15);
+    Bytes b;
+    for (size_t run = 1; b.size() < n; run = run % 40 + 1)
+    {
+        b.insert(b.end(), run, static_cast<unsigned char>(rng() % 3));
+        b.push_back(static_cast<unsigned char>(rng()));
+    }
+    b.resize(n);
+    return b;
+}
+
+// A random block followed by 600 bytes that repeat it with period `gap`: every copy lies
+// exactly `gap` bytes back.
+Bytes blockAgain(size_t gap)
+{
+    Bytes b = randomBytes(gap, 16);
+    for (int i = 0; i < 600; ++i)
+        b.push_back(b[b.size() - gap]);
+    return b;
+}
+
 Bytes machineCode(size_t n)
 {
     std::ifstream in("/bin/sh", std::ios::binary);
@@ -220,10 +282,30 @@ TEST(KWLZCodec, FastSearchMatchesThePlainScan)
         {"repetitive", repetitive(12000)},
         {"machine code", machineCode(12000)},
         {"period 2", [] { Bytes b(9000); for (size_t i = 0; i < b.size(); ++i) b[i] = i % 2 ? 'a' : 'b'; return b; }()},
+        {"near repeats of 300", nearRepeats(12000, 300)},
+        {"near repeats of 7", nearRepeats(9000, 7)},
+        {"far snippets", farSnippets(30000)},
+        {"runs", runs(12000)},
+        {"copy 4095 back", blockAgain(4095)},
+        {"copy 4096 back", blockAgain(4096)},
+        {"copy 17 back", blockAgain(17)},
     };
     for (const auto& [name, input] : inputs)
         for (double level : {0.0, 0.5, 2.0})
             EXPECT_EQ(encode(input, level), plainScanEncode(input, level)) << name << " level " << level;
+}
+
+TEST(KWLZCodec, FastSearchMatchesThePlainScanNearTheEnd)
+{
+    // Every short length: the last positions have fewer than 8, 4 or 3 bytes left.
+    const Bytes pattern = nearRepeats(64, 5);
+    for (size_t n = 0; n <= pattern.size(); ++n)
+    {
+        const Bytes input(pattern.begin(), pattern.begin() + static_cast<long>(n));
+        EXPECT_EQ(encode(input), plainScanEncode(input, 0.0)) << n << " bytes";
+        const Bytes zeros(n, 0);
+        EXPECT_EQ(encode(zeros), plainScanEncode(zeros, 0.0)) << n << " zero bytes";
+    }
 }
 
 TEST(KWLZCodec, LevelShrinksTheWindowOnHighEntropy)

@@ -1,0 +1,264 @@
+#include "gui/GUIElement.h"
+
+#include "gui/OpenGLManager.h"
+
+namespace
+{
+struct Span
+{
+    double nearEdge, farEdge;
+};
+
+// One axis of the layout rules: the new near and far edge for a change of the parent's size.
+Span layoutAxis (int32_t positionMode, int32_t sizeMode, Span current, double extent, double defined,
+                 double margin, double scale)
+{
+    const auto pos = (PositionMode) positionMode;
+    const auto size = (SizeMode) sizeMode;
+
+    if (pos == PositionMode::AnchoredToFarEdge)
+        return { (extent - margin) - defined, extent - margin };
+
+    if (pos == PositionMode::Scaled)
+    {
+        const auto n = scale * current.nearEdge;
+
+        switch (size)
+        {
+            case SizeMode::Fixed: return { n, n + defined };
+            case SizeMode::Scaled: return { n, scale * current.farEdge };
+            case SizeMode::StretchedToFarEdge: return { n, extent - margin };
+            default: return current;
+        }
+    }
+
+    if (pos == PositionMode::Fixed)
+    {
+        switch (size)
+        {
+            case SizeMode::Fixed: return current;
+            case SizeMode::Scaled: return { current.nearEdge, scale * current.farEdge };
+            case SizeMode::StretchedToFarEdge: return { current.nearEdge, extent - margin };
+            default: return current;
+        }
+    }
+
+    return current;
+}
+} // namespace
+
+juce::String CommonDef::check (int elementCount, int imagePairCount) const
+{
+    const auto who = "element '" + name + "' (id " + juce::String (id) + "): ";
+
+    if (! (bounds.getWidth() > 0.0) || ! (bounds.getHeight() > 0.0))
+        return who + "defined width and height must be above 0 (the layout divides by them), got "
+               + juce::String (bounds.getWidth()) + " x " + juce::String (bounds.getHeight());
+
+    if (elementCount >= 0)
+    {
+        if (id < 0 || id >= elementCount)
+            return who + "id is outside the element table of " + juce::String (elementCount) + " entries";
+
+        if (parentId != -1 && (parentId < 0 || parentId >= elementCount))
+            return who + "parentId " + juce::String (parentId) + " is neither -1 nor an element id";
+
+        if (parentId == id)
+            return who + "an element cannot be its own parent";
+    }
+
+    if (imageIndex < -1 || (imagePairCount >= 0 && imageIndex >= imagePairCount))
+        return who + "imageIndex " + juce::String (imageIndex) + " names no atlas pair";
+
+    if (imageIndex >= 0 && (areas.empty() || textureRects.empty()))
+        return who + "an element with an image needs at least one area and one texture rectangle";
+
+    for (auto mode : filmStripModes)
+        if (mode < (int32_t) FilmStripMode::None || mode > (int32_t) FilmStripMode::Rows)
+            return who + "film-strip mode " + juce::String (mode) + " is not one of 0 to 4";
+
+    return {};
+}
+
+//==============================================================================
+GUIElement::GUIElement (CommonDef* d, GUICommons* c, OpenGLMultiImage* i)
+    : commons (c), image (i), def (d)
+{
+    if (def != nullptr)
+    {
+        bounds = def->bounds;
+        areas = def->areas;
+        canvas = { 0.0, 0.0, def->bounds.getWidth(), def->bounds.getHeight() };
+        setName (def->name);
+        definitionError = def->check();
+    }
+    else
+    {
+        definitionError = "element has no definition record";
+    }
+
+    if (definitionError.isNotEmpty())
+    {
+        DBG ("GUIElement: " << definitionError);
+        jassertfalse; // the record is refused; its layout falls back to unscaled numbers
+    }
+
+    setMouseClickGrabsKeyboardFocus (false);
+    setPaintingIsUnclipped (true);
+}
+
+GUIElement::~GUIElement() = default;
+
+void GUIElement::addChild (GUIElement* child)
+{
+    children.push_back (child);
+}
+
+juce::Component* GUIElement::getCanvasComponent()
+{
+    auto* e = this;
+
+    while (auto* p = e->parentElement())
+        e = p;
+
+    if (e->parent != nullptr)
+        return e->parent;
+
+    return image != nullptr ? image->getManager() : nullptr;
+}
+
+juce::Point<double> GUIElement::getGlobalPosition()
+{
+    auto* p = parentElement();
+
+    if (p == nullptr)
+        return bounds.getPosition();
+
+    return bounds.getPosition() + p->getGlobalPosition() + p->canvas.getPosition();
+}
+
+juce::Rectangle<double> GUIElement::getSpecificClipWindow()
+{
+    return { 0.0, 0.0, bounds.getWidth(), bounds.getHeight() };
+}
+
+juce::Rectangle<double> GUIElement::getClipWindow()
+{
+    juce::Rectangle<double> r;
+
+    if (auto* p = parentElement())
+        r = p->getClipWindow();
+    else if (auto* c = getCanvasComponent())
+        r = { 0.0, 0.0, (double) c->getWidth(), (double) c->getHeight() };
+
+    if (def != nullptr && def->clipsChildren)
+    {
+        const auto s = getSpecificClipWindow() + getGlobalPosition();
+        const auto left = juce::jmax (r.getX(), s.getX());
+        const auto top = juce::jmax (r.getY(), s.getY());
+        const auto right = juce::jmin (r.getRight(), s.getRight());
+        const auto bottom = juce::jmin (r.getBottom(), s.getBottom());
+
+        // Not clamped: windows that miss each other give a negative size, which hides everything.
+        r = juce::Rectangle<double> (left, top, right - left, bottom - top);
+    }
+
+    return r;
+}
+
+void GUIElement::setElementBounds (juce::Rectangle<double> const& newBounds)
+{
+    bounds = newBounds;
+
+    const auto definedW = def != nullptr ? def->bounds.getWidth() : 0.0;
+    const auto definedH = def != nullptr ? def->bounds.getHeight() : 0.0;
+    // A refused record of no size is laid out unscaled rather than divided by zero.
+    double scaleX = definedW > 0.0 ? bounds.getWidth() / definedW : 1.0;
+    double scaleY = definedH > 0.0 ? bounds.getHeight() / definedH : 1.0;
+
+    const auto g = getGlobalPosition();
+    std::vector<juce::Rectangle<double>> globalAreas;
+    globalAreas.reserve (areas.size());
+
+    for (const auto& a : areas)
+        globalAreas.push_back ({ a.getX() * scaleX + g.x, a.getY() * scaleY + g.y,
+                                 a.getWidth() * scaleX, a.getHeight() * scaleY });
+
+    boundsChanged (scaleX, scaleY, globalAreas);
+
+    juce::Rectangle<double> k;
+
+    if (auto* p = parentElement())
+        k = p->getClipWindow();
+    else if (auto* c = getCanvasComponent())
+        k = { 0.0, 0.0, (double) c->getWidth(), (double) c->getHeight() };
+
+    if (image != nullptr)
+        for (auto index : subMeshIndices)
+            image->setClipWindow (index, k);
+
+    if (highlightImage != nullptr && highlightSubMesh >= 0)
+        highlightImage->setClipWindow (highlightSubMesh, k);
+
+    const auto left = (int) juce::jmax (k.getX(), g.x);
+    const auto top = (int) juce::jmax (k.getY(), g.y);
+    const auto right = (int) juce::jmin (k.getX() + k.getWidth(), g.x + bounds.getWidth());
+    const auto bottom = (int) juce::jmin (k.getY() + k.getHeight(), g.y + bounds.getHeight());
+    setBounds (left, top, juce::jmax (0, right - left), juce::jmax (0, bottom - top));
+
+    if (acceptsChildren)
+        for (auto* child : children)
+            child->parentBoundsChanged (scaleX, scaleY, canvas);
+}
+
+void GUIElement::parentBoundsChanged (double scaleX, double scaleY, juce::Rectangle<double> const& parentCanvas)
+{
+    const auto definedW = def != nullptr ? def->bounds.getWidth() : bounds.getWidth();
+    const auto definedH = def != nullptr ? def->bounds.getHeight() : bounds.getHeight();
+
+    const auto x = layoutAxis (def != nullptr ? def->xPositionMode : 0, def != nullptr ? def->widthMode : 0,
+                               { bounds.getX(), bounds.getRight() }, parentCanvas.getWidth(), definedW,
+                               rightMargin, scaleX);
+    const auto y = layoutAxis (def != nullptr ? def->yPositionMode : 0, def != nullptr ? def->heightMode : 0,
+                               { bounds.getY(), bounds.getBottom() }, parentCanvas.getHeight(), definedH,
+                               bottomMargin, scaleY);
+
+    setElementBounds ({ x.nearEdge, y.nearEdge, x.farEdge - x.nearEdge, y.farEdge - y.nearEdge });
+}
+
+bool GUIElement::hitTest (int x, int y)
+{
+    if (! enabled)
+        return false;
+
+    for (auto* child : children)
+    {
+        const auto p = child->getLocalPoint (this, juce::Point<int> (x, y));
+
+        if (child->hitTest (p.x, p.y))
+            return false;
+    }
+
+    return x >= 0 && x < getWidth() && y >= 0 && y < getHeight();
+}
+
+void GUIElement::setAlpha (float a)
+{
+    alpha = a;
+
+    if (image != nullptr)
+        for (auto index : subMeshIndices)
+            image->setAlpha (index, a);
+
+    if (highlightImage != nullptr && highlightSubMesh >= 0)
+        highlightImage->setAlpha (highlightSubMesh, a);
+}
+
+void GUIElement::setEnabled (bool e)
+{
+    enabled = e;
+    setVisibleGL (e);
+
+    for (auto* child : children)
+        child->setEnabled (e);
+}

@@ -1,0 +1,112 @@
+#pragma once
+
+#include "gui/OpenGLMultiImage.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <cstdint>
+#include <vector>
+
+class GUICommons;
+
+// How a change of the parent's size moves an element's near edge.
+enum class PositionMode : int32_t
+{
+    Fixed = 0,            // the near edge keeps its place
+    Scaled = 1,           // the near edge is multiplied by the scale factor
+    AnchoredToFarEdge = 2 // keeps its distance from the parent's far edge and its defined size
+};
+
+// How a change of the parent's size moves an element's far edge.
+enum class SizeMode : int32_t
+{
+    Fixed = 0,             // follows from the defined size, or stays
+    Scaled = 1,            // multiplied by the scale factor
+    StretchedToFarEdge = 2 // keeps its distance from the parent's far edge
+};
+
+// The part every element definition record begins with.
+struct CommonDef
+{
+    int32_t parentId = -1; // -1: a root, whose parent is the GUI canvas
+    bool clipsChildren = false;
+    int32_t imageIndex = -1; // atlas pair that draws the element; -1 none
+    juce::String name;
+    juce::Rectangle<double> bounds; // unscaled pixels, relative to the parent's canvas; the defined size
+    std::vector<juce::Rectangle<int>> areas;         // one per sub-image, element-local unscaled pixels
+    std::vector<juce::Rectangle<float>> textureRects; // one per sub-image, high-resolution atlas pixels
+    std::vector<int32_t> filmStripModes;              // one FilmStripMode per sub-image
+    int32_t xPositionMode = (int32_t) PositionMode::Fixed;
+    int32_t yPositionMode = (int32_t) PositionMode::Fixed;
+    int32_t widthMode = (int32_t) SizeMode::Fixed;
+    int32_t heightMode = (int32_t) SizeMode::Fixed;
+    std::vector<int32_t> views;
+    int32_t id = 0;
+
+    // An empty string when the record can be built and laid out, else the first fault found.
+    // elementCount and imagePairCount bound id, parentId and imageIndex; pass -1 to skip them.
+    juce::String check (int elementCount = -1, int imagePairCount = -1) const;
+};
+
+// The base of all elements. An element is a component only for mouse input; what the user sees
+// is drawn by the renderer from its sub-meshes.
+class GUIElement : public juce::Component
+{
+public:
+    GUIElement (CommonDef* def, GUICommons* commons, OpenGLMultiImage* image);
+    ~GUIElement() override;
+
+    virtual void initGL() {}
+    virtual void setVisibleGL (bool visible) = 0;
+    virtual void setAlpha (float alpha);
+    virtual void update() = 0;
+    virtual void updateCanvas (GUIElement* changedChild) { juce::ignoreUnused (changedChild); }
+    virtual void setEnabled (bool enabled);
+    virtual void parentBoundsChanged (double scaleX, double scaleY, juce::Rectangle<double> const& parentCanvas);
+    virtual int getAudioParameterIndex() const { return -1; }
+    virtual void setHighlightColour (juce::Colour colour) { juce::ignoreUnused (colour); }
+    virtual void boundsChanged (double& scaleX, double& scaleY, std::vector<juce::Rectangle<double>> const& globalAreas) = 0;
+    virtual juce::Rectangle<double> getSpecificClipWindow();
+
+    bool hitTest (int x, int y) override;
+
+    void addChild (GUIElement* child);
+    // The element's parent: another element, or the GUI component for a root.
+    void setParent (juce::Component* newParent) { parent = newParent; }
+    void setElementBounds (juce::Rectangle<double> const& newBounds);
+    juce::Point<double> getGlobalPosition();
+    juce::Rectangle<double> getClipWindow();
+
+    // Why the record was refused at construction; empty when it was accepted.
+    const juce::String& getDefinitionError() const noexcept { return definitionError; }
+
+    GUICommons* commons = nullptr;
+    OpenGLMultiImage* image = nullptr;
+    OpenGLMultiImage* highlightImage = nullptr;
+    std::vector<int32_t> subMeshIndices;
+    int32_t highlightSubMesh = -1;
+    float alpha = 1.0f;
+    bool visible = false;
+    double rightMargin = 0.0;
+    double bottomMargin = 0.0;
+    juce::Rectangle<double> canvas;
+    juce::Rectangle<double> bounds;
+    std::vector<juce::Rectangle<int>> areas;
+    juce::Component* parent = nullptr;
+    std::vector<GUIElement*> children;
+    bool acceptsChildren = true;
+    bool enabled = true;
+    CommonDef* def = nullptr;
+
+protected:
+    // The component whose size bounds the whole GUI: the root's parent.
+    juce::Component* getCanvasComponent();
+
+private:
+    // The parent when it is an element; null for a root (whose parent is the GUI component).
+    GUIElement* parentElement() const { return dynamic_cast<GUIElement*> (parent); }
+
+    juce::String definitionError;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (GUIElement)
+};

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "gui/OpenGLTextureAtlas.h"
+
+#include <functional>
+
+namespace guitest
+{
+// Encodes a w x h PNG whose pixel (x, y) is paint (x, y). The bytes stay alive for the whole
+// process: atlases cache decoded images by the address of their data.
+const juce::MemoryBlock& makePng (int w, int h, const std::function<juce::Colour (int, int)>& paint);
+
+// An atlas definition of the given PNG with every feature flag off.
+OpenGLTextureAtlasDef atlasDefFor (const juce::MemoryBlock& png);
+
+// A single-colour PNG.
+const juce::MemoryBlock& solidPng (int w, int h, juce::Colour colour);
+} // namespace guitest
