@@ -1,10 +1,21 @@
 #include "processor/PluginProcessor.h"
 
-#include "processor/PassThroughFX.h"
+#include "dsp/AudioFX.h"
 
 PluginProcessor::PluginProcessor (AudioFXCommons* engine, AudioFXParameterDEF::DEFCommons* table)
+    : PluginProcessor (engine, table, standardPresetFolder())
+{
+}
+
+PluginProcessor::PluginProcessor (AudioFXCommons* engine, AudioFXParameterDEF::DEFCommons* table, const juce::File& presetFolder)
     : PluginProcessorCommons (engine, table)
 {
+    createStateAndPresetManagers (presetFolder);
+}
+
+juce::File PluginProcessor::standardPresetFolder()
+{
+    return juce::File ("/Library/Application Support/Ostrevan/" + juce::String (productString) + "/Presets");
 }
 
 PluginProcessor::~PluginProcessor() = default;
@@ -61,7 +72,7 @@ juce::String PluginProcessor::getProductSafeString()
 
 PluginProcessor* PluginProcessor::create()
 {
-    auto* engine = new PassThroughFX();
+    auto* engine = new AudioFX();
     auto* table = new AudioFXParameterDEF::DEF();
     return new PluginProcessor (engine, table);
 }

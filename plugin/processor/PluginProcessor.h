@@ -7,6 +7,8 @@ class PluginProcessor : public PluginProcessorCommons
 {
 public:
     PluginProcessor (AudioFXCommons* engine, AudioFXParameterDEF::DEFCommons* table);
+    // As above, with the preset folder given (tests point it at a folder of their own).
+    PluginProcessor (AudioFXCommons* engine, AudioFXParameterDEF::DEFCommons* table, const juce::File& presetFolder);
     ~PluginProcessor() override;
 
     static constexpr const char* productString = "drosvel audio tavro";
@@ -27,6 +29,10 @@ public:
 
     void mute (bool shouldMute) override;
     juce::String getProductSafeString() override;
+
+    // "/Library/Application Support/Ostrevan/drosvel audio tavro/Presets", on every platform,
+    // because the installer puts the factory presets there.
+    static juce::File standardPresetFolder();
 
     // Builds a processor on the product's engine and table, as the plug-in factory does.
     static PluginProcessor* create();

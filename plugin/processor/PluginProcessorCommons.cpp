@@ -4,6 +4,7 @@
 #include "processor/StateManager.h"
 
 #include <algorithm>
+#include <cmath>
 
 juce::AudioProcessor::BusesProperties PluginProcessorCommons::makeBuses (const AudioFXParameterDEF::DEFCommons& table)
 {
@@ -177,10 +178,164 @@ void PluginProcessorCommons::mix (juce::AudioBuffer<float>& buffer, int offset, 
     crossfadePosition = direction > 0 ? std::min (p0 + n, crossfadeLength) : std::max (p0 - n, 0);
 }
 
-void PluginProcessorCommons::getStateInformation (juce::MemoryBlock&)
+void PluginProcessorCommons::createStateAndPresetManagers (const juce::File& presetFolderPath)
 {
+    stateManager = std::make_unique<StateManager> (this);
+    // Stored only once the default preset is in: loading it does not go through the field.
+    auto manager = std::make_unique<PresetManager> (this, presetFolderPath);
+    presetManager = std::move (manager);
 }
 
-void PluginProcessorCommons::setStateInformation (const void*, int)
+namespace
 {
+// A numeric attribute as a plain value: its leading decimal number, 0 when there is none and
+// also when it is not finite, so no NaN or infinity reaches a parameter.
+float readPlainNumber (const juce::XmlElement& element, const juce::String& name)
+{
+    double number = 0.0;
+    if (ParameterText::parseLeadingNumber (element.getStringAttribute (name), number) != ParameterText::Parsed::number)
+        return 0.0f;
+    return static_cast<float> (number);
+}
+
+float clampToRange (const AudioFXParameter& p, float v)
+{
+    return std::clamp (v, std::min (p.minValue, p.maxValue), std::max (p.minValue, p.maxValue));
+}
+}
+
+juce::String PluginProcessorCommons::getSettingsTag() const
+{
+    return getName().removeCharacters (" ") + "PLUGINSETTINGS";
+}
+
+bool PluginProcessorCommons::isSettingsElement (const juce::XmlElement* element) const
+{
+    return element != nullptr && element->getTagName().equalsIgnoreCase (getSettingsTag());
+}
+
+std::unique_ptr<juce::XmlElement> PluginProcessorCommons::createSettingsElement (bool forHostState) const
+{
+    auto element = std::make_unique<juce::XmlElement> (getSettingsTag());
+    for (auto* p : parameterObjects)
+    {
+        if (! (forHostState ? p->inHostState : p->inPresets))
+            continue;
+        if (p->type == Text)
+            element->setAttribute (p->getName (128), p->getTextValue());
+        else
+            element->setAttribute (p->getName (128), static_cast<double> (p->plainValue.load()));
+    }
+    return element;
+}
+
+void PluginProcessorCommons::runMuted (const std::function<void()>& change)
+{
+    mute (true);
+    if (bulkChangeWaitMilliseconds > 0)
+        juce::Time::waitForMillisecondCounter (juce::Time::getMillisecondCounter() + (juce::uint32) bulkChangeWaitMilliseconds);
+    audioFX->resetRequested.store (true);
+    change();
+    mute (false);
+    if (presetManager != nullptr)
+        presetManager->presetDisplayDirty = true;
+}
+
+void PluginProcessorCommons::loadFromPresetData (juce::XmlElement* element)
+{
+    if (! isSettingsElement (element))
+        return;
+
+    const juce::ScopedLock lock (stateLock);
+    for (int i = 0; i < (int) parameterObjects.size(); ++i)
+    {
+        auto* p = parameterObjects[(size_t) i];
+        if (! p->inPresets)
+            continue;
+        const auto name = p->getName (128);
+        if (p->type == Text)
+        {
+            p->setTextValue (element->getStringAttribute (name));
+            continue;
+        }
+
+        const float plain = clampToRange (*p, readPlainNumber (*element, name));
+        p->plainValue.store (plain);
+        const float n = toNormalised (p->type, p->minValue, p->maxValue, plain);
+        p->setValue (n);
+        p->sendValueChangedMessageToListeners (n);
+
+        ParamStructType record;
+        record.elementName = name;
+        record.audioParameterIndex = i;
+        record.value = n;
+        record.valueIsPlain = false;
+        record.recordUndo = true;
+        record.parameterType = p->type;
+        if (stateManager != nullptr)
+            stateManager->setParam (record);
+    }
+}
+
+void PluginProcessorCommons::getStateInformation (juce::MemoryBlock& destData)
+{
+    const juce::ScopedLock lock (stateLock);
+    auto element = createSettingsElement (true);
+
+    if (presetManager != nullptr && presetManager->presetFolder != nullptr)
+    {
+        const int slot = stateManager != nullptr ? stateManager->getCurrentSlot() : 0;
+        const auto& path = presetManager->currentPresetPaths[slot];
+        // Relative to the preset folder when it lies inside it; the whole path otherwise.
+        element->setAttribute ("preset", path.fromLastOccurrenceOf (presetManager->presetFolder->getFullPathName(), false, true));
+    }
+
+    copyXmlToBinary (*element, destData);
+}
+
+void PluginProcessorCommons::setStateInformation (const void* data, int sizeInBytes)
+{
+    // JUCE's binary envelope: a magic number, the text's length, the text. A chunk shorter than
+    // its text says it is was cut off and is refused whole.
+    constexpr juce::uint32 xmlMagic = 0x21324356;
+    if (data == nullptr || sizeInBytes <= 8 || juce::ByteOrder::littleEndianInt (data) != xmlMagic)
+        return;
+    const auto textLength = (int) juce::ByteOrder::littleEndianInt (juce::addBytesToPointer (data, 4));
+    if (textLength <= 0 || textLength > sizeInBytes - 8)
+        return;
+    const auto element = PresetManager::parseDocument (
+        juce::String::fromUTF8 (static_cast<const char*> (data) + 8, textLength));
+    if (! isSettingsElement (element.get()))
+        return;
+
+    const juce::ScopedLock lock (stateLock);
+
+    // The project file names the preset; only a regular file inside the preset folder is loaded.
+    if (presetManager != nullptr && presetManager->presetFolder != nullptr)
+    {
+        const auto file = PresetManager::resolvePresetReference (*presetManager->presetFolder,
+                                                                 element->getStringAttribute ("preset"));
+        if (file != juce::File())
+            presetManager->loadPresetFrom (file);
+    }
+
+    // The chunk's own values win over the preset's.
+    for (auto* p : parameterObjects)
+    {
+        if (! p->inHostState)
+            continue;
+        const auto name = p->getName (128);
+        if (p->type == Text)
+        {
+            p->setTextValue (element->getStringAttribute (name));
+            continue;
+        }
+        const float plain = clampToRange (*p, readPlainNumber (*element, name));
+        p->plainValue.store (plain);
+        const float normalised = toNormalised (p->type, p->minValue, p->maxValue, plain);
+        p->setValue (normalised);
+        // Hosts that learn parameter values only from notifications (LV2) would otherwise keep
+        // showing, and later send back, the values from before the restore.
+        p->sendValueChangedMessageToListeners (normalised);
+    }
 }

@@ -6,6 +6,7 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -31,6 +32,20 @@ public:
     void getStateInformation (juce::MemoryBlock& destData) override;
     void setStateInformation (const void* data, int sizeInBytes) override;
 
+    // Applies a preset's settings element to the parameters, one undo step per numeric parameter.
+    void loadFromPresetData (juce::XmlElement* element);
+
+    // The settings element's tag: the product name without blanks, then "PLUGINSETTINGS".
+    juce::String getSettingsTag() const;
+    bool isSettingsElement (const juce::XmlElement* element) const;
+
+    // A settings element with the parameters of the host state or of presets, in index order.
+    std::unique_ptr<juce::XmlElement> createSettingsElement (bool forHostState) const;
+
+    // Runs a change of many parameters at once inside the fade frame: mute, wait for the fade,
+    // reset the engine, the change, unmute, and the preset display flag.
+    void runMuted (const std::function<void()>& change);
+
     virtual void mute (bool shouldMute) = 0;
     virtual juce::String getProductSafeString() = 0;
 
@@ -50,6 +65,18 @@ public:
     int32_t crossfadeLength = 0;
     bool firstBlock = true;
     double lastSampleRate = 44100.0;
+
+    // How long runMuted waits for the engine's mute fade.
+    int bulkChangeWaitMilliseconds = 20;
+
+    // Keeps host state calls and the message thread's preset, A/B and undo operations apart.
+    // Never taken on the audio thread, never held while a dialog or menu is open.
+    juce::CriticalSection stateLock;
+
+protected:
+    // Creates the state manager and the preset manager and loads the factory default preset
+    // from presetFolderPath; the product's constructor calls it once its name is in place.
+    void createStateAndPresetManagers (const juce::File& presetFolderPath);
 
 private:
     static juce::AudioProcessor::BusesProperties makeBuses (const AudioFXParameterDEF::DEFCommons& table);

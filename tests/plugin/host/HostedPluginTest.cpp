@@ -155,5 +155,75 @@ TEST_P (HostedPlugin, ProcessesAndBypasses)
     p.releaseResources();
 }
 
+namespace
+{
+std::map<juce::String, juce::AudioProcessorParameter*> parametersByName (juce::AudioPluginInstance& p)
+{
+    std::map<juce::String, juce::AudioProcessorParameter*> byName;
+    for (auto* param : p.getParameters())
+        byName[param->getName (128)] = param;
+    return byName;
+}
+
+// Every parameter away from its default: a switch at its other end, anything else 37 % up.
+std::map<juce::String, float> awayFromDefaults()
+{
+    std::map<juce::String, float> values;
+    for (const auto& row : AudioFXParameterDEF::DEF().parameters)
+    {
+        const float def = toNormalised (row.type, row.minValue, row.maxValue, row.defaultValue);
+        values[row.name] = row.type == Switch ? 1.0f - def : (std::abs (def - 0.37f) < 0.01f ? 0.63f : 0.37f);
+    }
+    return values;
+}
+}
+
+TEST_P (HostedPlugin, StateSurvivesSaveAndRestore)
+{
+    auto& first = *instance;
+    first.prepareToPlay (48000.0, 512);
+    const auto wanted = awayFromDefaults();
+    auto params = parametersByName (first);
+    for (const auto& [name, value] : wanted)
+        params[name]->setValueNotifyingHost (value);
+    render (first, 2); // an LV2 host hands parameter changes over while it runs the plug-in
+
+    juce::MemoryBlock chunk;
+    first.getStateInformation (chunk);
+    ASSERT_GT (chunk.getSize(), 0u);
+
+    auto second = load();
+    ASSERT_NE (second, nullptr);
+    second->prepareToPlay (48000.0, 512);
+    second->setStateInformation (chunk.getData(), (int) chunk.getSize());
+    render (*second, 2);
+    auto restored = parametersByName (*second);
+    for (const auto& [name, value] : wanted)
+        EXPECT_NEAR (restored[name]->getValue(), value, 1e-5f) << name;
+
+    // Foreign, empty, cut-off and random chunks change nothing and do not crash the plug-in.
+    std::vector<juce::MemoryBlock> bad;
+    bad.emplace_back();
+    bad.emplace_back (chunk.getData(), chunk.getSize() / 2);
+    bad.emplace_back (chunk.getData(), (size_t) 9);
+    juce::Random rnd (3);
+    juce::MemoryBlock noise (777);
+    for (size_t i = 0; i < noise.getSize(); ++i)
+        noise[i] = (char) rnd.nextInt (256);
+    bad.push_back (noise);
+    juce::MemoryBlock foreign;
+    juce::AudioProcessor::copyXmlToBinary (juce::XmlElement ("someOtherPLUGINSETTINGS"), foreign);
+    bad.push_back (foreign);
+    for (const auto& block : bad)
+    {
+        second->setStateInformation (block.getData(), (int) block.getSize());
+        render (*second, 1);
+        for (const auto& [name, value] : wanted)
+            ASSERT_NEAR (restored[name]->getValue(), value, 1e-5f) << name << " after a bad chunk of " << block.getSize();
+    }
+    first.releaseResources();
+    second->releaseResources();
+}
+
 INSTANTIATE_TEST_SUITE_P (Formats, HostedPlugin, ::testing::ValuesIn (formats()),
                           [] (const auto& info) { return std::string (info.param.name); });
