@@ -21,7 +21,7 @@ run_ctest() { # dir, ctest args...
 build "$root/build"
 
 if [ "${TAVRO_SANITIZERS:-1}" != 0 ]; then
-  for extra in "$root"/scripts/tsan-*.sh "$root"/scripts/fuzz-*.sh; do
+  for extra in "$root"/scripts/tsan*.sh "$root"/scripts/fuzz*.sh; do
     [ -f "$extra" ] || continue
     echo "== $(basename "$extra")"
     bash "$extra" || status=1
