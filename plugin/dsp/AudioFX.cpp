@@ -1,6 +1,7 @@
 #include "dsp/AudioFX.h"
 
 #include "dsp/BlockOps.h"
+#include "dsp/ColourPipeline.h"
 #include "processor/PluginProcessorCommons.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -379,16 +380,15 @@ void AudioFX::renderPanning (int n) noexcept
         float* d[4] = { block[bD0], block[bD1], block[bD2], block[bD3] };
         for (int k = 0; k < 4; ++k)
             ramp (pPan, 4 + k, d[k], n);
-        // Lines 4 to 7 carry the mirrored mix: the same paths with the sides exchanged. They get
-        // the same writes as lines 1, 0, 3 and 2, so their reads equal those lines' reads and the
-        // mirrored pair is taken as the normal pair exchanged instead of being read again.
+        // Lines 4 to 7 would carry the mirrored mix: the same paths with the sides exchanged, so
+        // their reads would equal the reads of lines 1, 0, 3 and 2. The mirrored pair is taken as
+        // the normal pair exchanged instead, and as nothing ever reads lines 4 to 7 they are not
+        // written either.
         float* t = block[bTmp0];
-        const int mirrorOf[4] = { 5, 4, 7, 6 };
         for (int k = 0; k < 4; ++k)
         {
             BlockOps::mul (t, k < 2 ? L : R, g[k], n);
             panDelays[k]->writeSamples (t, n);
-            panDelays[mirrorOf[k]]->writeSamples (t, n);
         }
         float* r[4] = { block[bTmp0], block[bTmp1], block[bTmp2], block[bTmp3] };
         for (int k = 0; k < 4; ++k)
@@ -415,8 +415,7 @@ void AudioFX::renderPanning (int n) noexcept
         BlockOps::mulAdd (normalL, L, g[0], R, g[2], n);
         BlockOps::mulAdd (normalR, L, g[1], R, g[3], n);
     }
-    std::memcpy (block[bMirroredL], normalR, (size_t) n * sizeof (float));
-    std::memcpy (block[bMirroredR], normalL, (size_t) n * sizeof (float));
+    // The mirrored pair is the normal pair exchanged; the chain input reads it from there.
 }
 
 void AudioFX::switchChainIfNeeded() noexcept
@@ -460,8 +459,7 @@ void AudioFX::renderChainTimes (int chain, float* left, float* right, int n) noe
 {
     if (chainLfoOn[chain] != 0)
     {
-        chainLfoLeft[chain]->renderBlockInplace (left, n);
-        chainLfoRight[chain]->renderBlockInplace (right, n);
+        LFOpar::renderPair (*chainLfoLeft[chain], left, *chainLfoRight[chain], right, n);
         if (chain == currentChain)
         {
             const float rate = plain (pLfoFrequency);
@@ -500,7 +498,19 @@ void AudioFX::renderChains (int n) noexcept
     const int cur = currentChain;
     const int old = 1 - cur;
     float* s = dcBlockerState;
+    auto highPass = [k] (float x, float& state)
+    {
+        const float d = (x - state) * k;
+        const float lp = state + d;
+        state = lp + d;
+        return x - lp;
+    };
 
+    // The loop writes each line one sample at a time, but a read never reaches further forward
+    // than its delay: while a chunk is no longer than the shortest delay (in whole samples), all
+    // of its reads are of samples written before the chunk. So each chunk reads its delays as one
+    // vector block, runs the feedback and high-pass per sample, then writes its samples as blocks.
+    // The values are exactly those of the sample-by-sample loop.
     if (chainPosition == (float) currentChain)
     {
         const float* tL = block[bTimeCurL];
@@ -511,31 +521,32 @@ void AudioFX::renderChains (int n) noexcept
         Delay4pInterpolated& orr = *chainDelayRight[old];
         float* wetL = block[cur == 0 ? bWet0L : bWet1L];
         float* wetR = block[cur == 0 ? bWet0R : bWet1R];
+        float* yL = block[bTmp0];
+        float* yR = block[bTmp1];
+        float* hL = block[bD0];
+        float* hR = block[bD1];
+        const int chunk = std::max (1, std::min (dl.minDelaySamples (tL, n), dr.minDelaySamples (tR, n)));
         // Steady on one chain the four high-pass states run in step; the current chain's pair (2, 3)
         // is the one that carries on from a crossfade.
         float sL = s[2], sR = s[3];
-        for (int i = 0; i < n; ++i)
+        for (int start = 0; start < n; start += chunk)
         {
-            const float yL = dl.readSample (tL[i]);
-            const float yR = dr.readSample (tR[i]);
-            const float wL = phaseLeft * yR;
-            const float wR = phaseRight * yL;
-            const float xL = fb[i] * wL + inL[i];
-            const float xR = fb[i] * wR + inR[i];
-            const float dL = (xL - sL) * k;
-            const float lpL = sL + dL;
-            sL = lpL + dL;
-            const float dR = (xR - sR) * k;
-            const float lpR = sR + dR;
-            sR = lpR + dR;
-            const float hL = xL - lpL;
-            const float hR = xR - lpR;
-            dl.writeSample (hL);
-            dr.writeSample (hR);
-            ol.writeSample (hL);
-            orr.writeSample (hR);
-            wetL[i] = wL;
-            wetR[i] = wR;
+            const int m = std::min (chunk, n - start);
+            dl.readAhead (yL + start, m, tL + start);
+            dr.readAhead (yR + start, m, tR + start);
+            for (int i = start; i < start + m; ++i)
+            {
+                const float wL = phaseLeft * yR[i];
+                const float wR = phaseRight * yL[i];
+                hL[i] = highPass (fb[i] * wL + inL[i], sL);
+                hR[i] = highPass (fb[i] * wR + inR[i], sR);
+                wetL[i] = wL;
+                wetR[i] = wR;
+            }
+            dl.writeSamples (hL + start, m);
+            dr.writeSamples (hR + start, m);
+            ol.writeSamples (hL + start, m);
+            orr.writeSamples (hR + start, m);
         }
         s[0] = s[2] = sL;
         s[1] = s[3] = sR;
@@ -555,39 +566,46 @@ void AudioFX::renderChains (int n) noexcept
         float* cwL = block[cur == 0 ? bWet0L : bWet1L];
         float* cwR = block[cur == 0 ? bWet0R : bWet1R];
         float* position = block[bPosition];
+        float* oyL = block[bTmp0];
+        float* oyR = block[bTmp1];
+        float* cyL = block[bTmp2];
+        float* cyR = block[bTmp3];
+        float* ohL = block[bD0];
+        float* ohR = block[bD1];
+        float* chL = block[bD2];
+        float* chR = block[bD3];
+        const int chunk = std::max (1, std::min ({ odl.minDelaySamples (toL, n), odr.minDelaySamples (toR, n),
+                                                   cdl.minDelaySamples (tcL, n), cdr.minDelaySamples (tcR, n) }));
         float s0 = s[0], s1 = s[1], s2 = s[2], s3 = s[3];
         float pos = chainPosition;
-        auto highPass = [k] (float x, float& state)
+        for (int start = 0; start < n; start += chunk)
         {
-            const float d = (x - state) * k;
-            const float lp = state + d;
-            state = lp + d;
-            return x - lp;
-        };
-        for (int i = 0; i < n; ++i)
-        {
-            const float oyL = odl.readSample (toL[i]);
-            const float oyR = odr.readSample (toR[i]);
-            const float cyL = cdl.readSample (tcL[i]);
-            const float cyR = cdr.readSample (tcR[i]);
-            const float owl = phaseLeft * oyR, owr = phaseRight * oyL;
-            const float cwl = phaseLeft * cyR, cwr = phaseRight * cyL;
-            const float oxL = fb[i] * owl + inL[i];
-            const float oxR = fb[i] * owr + inR[i];
-            const float cxL = fb[i] * cwl + inL[i];
-            const float cxR = fb[i] * cwr + inR[i];
-            odl.writeSample (highPass (oxL, s0));
-            odr.writeSample (highPass (oxR, s1));
-            cdl.writeSample (highPass (cxL, s2));
-            cdr.writeSample (highPass (cxR, s3));
-            owL[i] = owl;
-            owR[i] = owr;
-            cwL[i] = cwl;
-            cwR[i] = cwr;
-            pos = std::min (1.0f, pos + chainStep);
-            if (pos <= 0.0f)
-                pos = 0.0f;
-            position[i] = pos;
+            const int m = std::min (chunk, n - start);
+            odl.readAhead (oyL + start, m, toL + start);
+            odr.readAhead (oyR + start, m, toR + start);
+            cdl.readAhead (cyL + start, m, tcL + start);
+            cdr.readAhead (cyR + start, m, tcR + start);
+            for (int i = start; i < start + m; ++i)
+            {
+                const float owl = phaseLeft * oyR[i], owr = phaseRight * oyL[i];
+                const float cwl = phaseLeft * cyR[i], cwr = phaseRight * cyL[i];
+                ohL[i] = highPass (fb[i] * owl + inL[i], s0);
+                ohR[i] = highPass (fb[i] * owr + inR[i], s1);
+                chL[i] = highPass (fb[i] * cwl + inL[i], s2);
+                chR[i] = highPass (fb[i] * cwr + inR[i], s3);
+                owL[i] = owl;
+                owR[i] = owr;
+                cwL[i] = cwl;
+                cwR[i] = cwr;
+                pos = std::min (1.0f, pos + chainStep);
+                if (pos <= 0.0f)
+                    pos = 0.0f;
+                position[i] = pos;
+            }
+            odl.writeSamples (ohL + start, m);
+            odr.writeSamples (ohR + start, m);
+            cdl.writeSamples (chL + start, m);
+            cdr.writeSamples (chR + start, m);
         }
         chainPosition = pos;
         s[0] = s0; s[1] = s1; s[2] = s2; s[3] = s3;
@@ -596,6 +614,26 @@ void AudioFX::renderChains (int n) noexcept
 
 void AudioFX::colourChains (int n, bool fading) noexcept
 {
+    const float* colour = block[bColour];
+    if (! fading)
+    {
+        // One sounding chain: its two sides through the staggered four-stage loop.
+        const int c = currentChain;
+        float* w[2] = { block[c == 0 ? bWet0L : bWet1L], block[c == 0 ? bWet0R : bWet1R] };
+        const float* in[2] = { w[0], w[1] };
+        float* eq[2] = { block[bTmp0], block[bTmp3] };
+        ShelvingFilter* const bass[2] = { bassLeft[c].get(), bassRight[c].get() };
+        ParametricEQBand* const body[2] = { bodyLeft[c].get(), bodyRight[c].get() };
+        ParametricEQBand* const presence[2] = { presenceLeft[c].get(), presenceRight[c].get() };
+        ShelvingFilter* const brilliance[2] = { brillianceLeft[c].get(), brillianceRight[c].get() };
+        if (ColourPipeline::render (bass, body, presence, brilliance, in, eq, n))
+        {
+            BlockOps::lerp (w[0], w[0], eq[0], colour, n);
+            BlockOps::lerp (w[1], w[1], eq[1], colour, n);
+            return;
+        }
+    }
+
     // Lanes 0 and 1 carry chain 0's sides, lanes 2 and 3 chain 1's; only sounding chains run.
     const bool run[2] = { fading || currentChain == 0, fading || currentChain == 1 };
     float* inter = block[bInterleaved];
@@ -618,7 +656,6 @@ void AudioFX::colourChains (int n, bool fading) noexcept
     ShelvingFilter::renderInterleaved (pick (brillianceLeft, brillianceRight).data(), inter, n);
 
     // wet = eq * colour + wet * (1 - colour), per sounding lane.
-    const float* colour = block[bColour];
     float* eq = block[bTmp0];
     for (int lane = 0; lane < 4; ++lane)
     {
@@ -721,8 +758,9 @@ void AudioFX::renderAudio (int numSamples)
     // 9.-10. Panning and the chain input.
     renderPanning (n);
     ramp (pPanWetInvert, 0, block[bRampA], n);
-    BlockOps::lerp (block[bChainInL], block[bMirroredL], block[bNormalL], block[bRampA], n);
-    BlockOps::lerp (block[bChainInR], block[bMirroredR], block[bNormalR], block[bRampA], n);
+    // mirroredLeft is normalRight and mirroredRight is normalLeft.
+    BlockOps::lerp (block[bChainInL], block[bNormalR], block[bNormalL], block[bRampA], n);
+    BlockOps::lerp (block[bChainInR], block[bNormalL], block[bNormalR], block[bRampA], n);
 
     // 11.-15. Chains.
     switchChainIfNeeded();

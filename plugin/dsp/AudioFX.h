@@ -49,7 +49,7 @@ private:
     enum Block
     {
         bL, bR, bRampA, bRampB, bG0, bG1, bG2, bG3, bD0, bD1, bD2, bD3, bW,
-        bNormalL, bNormalR, bMirroredL, bMirroredR, bChainInL, bChainInR,
+        bNormalL, bNormalR, bChainInL, bChainInR,
         bTimeOldL, bTimeOldR, bTimeCurL, bTimeCurR, bColour, bFeedback,
         bWet0L, bWet0R, bWet1L, bWet1R, bPosition, bTmp0, bTmp1, bTmp2, bTmp3,
         bInterleaved, // four blocks wide

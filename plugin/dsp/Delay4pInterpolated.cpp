@@ -67,10 +67,108 @@ void Delay4pInterpolated::readSamplesScalar (float* output, int numSamples, cons
         output[i] = readOne (base + i, delayTimes[i]);
 }
 
+void Delay4pInterpolated::readAheadScalar (float* output, int numSamples, const float* delayTimes) noexcept
+{
+    const int base = writePosition - 1;
+    for (int i = 0; i < numSamples; ++i)
+        output[i] = readOne (base + i, delayTimes[i]);
+}
+
 void Delay4pInterpolated::readSamples (float* output, int numSamples, const float* delayTimes) noexcept
 {
+    readFrom (writePosition - numSamples, output, numSamples, delayTimes);
+}
+
+void Delay4pInterpolated::readAhead (float* output, int numSamples, const float* delayTimes) noexcept
+{
+    readFrom (writePosition - 1, output, numSamples, delayTimes);
+}
+
+int Delay4pInterpolated::minDelaySamples (const float* delayTimes, int numSamples) const noexcept
+{
+    // Truncation and the clamps are monotonic, so the smallest clamped delay gives the smallest
+    // whole part.
+    float smallest = maxDelaySamples;
+    int i = 0;
 #if TAVRO_DELAY_SSE2
-    const int base = writePosition - numSamples;
+    if (numSamples >= 4)
+    {
+        const __m128 rate = _mm_set1_ps (sampleRate);
+        __m128 m = _mm_set1_ps (maxDelaySamples);
+        for (; i + 4 <= numSamples; i += 4)
+            m = _mm_min_ps (m, _mm_max_ps (_mm_mul_ps (_mm_loadu_ps (delayTimes + i), rate), _mm_setzero_ps()));
+        m = _mm_min_ps (m, _mm_shuffle_ps (m, m, _MM_SHUFFLE (1, 0, 3, 2)));
+        m = _mm_min_ps (m, _mm_shuffle_ps (m, m, _MM_SHUFFLE (2, 3, 0, 1)));
+        smallest = _mm_cvtss_f32 (m);
+    }
+#endif
+    for (; i < numSamples; ++i)
+    {
+        const float d = clampedDelay (delayTimes[i]);
+        smallest = d < smallest ? d : smallest;
+    }
+    return (int) smallest;
+}
+
+bool Delay4pInterpolated::readConstantFrom (int base, float* output, int numSamples, float delayTime) noexcept
+{
+#if TAVRO_DELAY_SSE2
+    // One delay for the whole block: the four points of consecutive outputs are consecutive ring
+    // samples, so they load as vectors instead of lane by lane. Same formula, same results.
+    const float d = clampedDelay (delayTime);
+    const int di = (int) d;
+    const float fs = d - (float) di;
+    const int newer = di > 0 ? di - 1 : 0;
+    const int lowest = (base - di - 2) & ringMask; // x2 of output 0
+    // x2 of output 0 up to the newer point of the last output, without crossing the ring's end.
+    if (lowest + (numSamples - 1) + 2 + (di - newer) > ringMask)
+        return false;
+    const float* p = ring + lowest + 2; // x0 of output 0
+    const int ahead = di - newer;        // newer point relative to x0: 0 or 1
+    const __m128 f = _mm_set1_ps (fs);
+    const __m128 half = _mm_set1_ps (0.5f);
+    const __m128 fm1 = _mm_sub_ps (f, _mm_set1_ps (1.0f));
+    int i = 0;
+    for (; i + 4 <= numSamples; i += 4)
+    {
+        const __m128 xm1 = _mm_loadu_ps (p + i + ahead);
+        const __m128 x0 = _mm_loadu_ps (p + i);
+        const __m128 x1 = _mm_loadu_ps (p + i - 1);
+        const __m128 x2 = _mm_loadu_ps (p + i - 2);
+        const __m128 cc = _mm_mul_ps (_mm_sub_ps (x1, xm1), half);
+        const __m128 v = _mm_sub_ps (x0, x1);
+        const __m128 w = _mm_add_ps (cc, v);
+        const __m128 aa = _mm_add_ps (_mm_add_ps (w, v), _mm_mul_ps (_mm_sub_ps (x2, x0), half));
+        __m128 y = _mm_sub_ps (_mm_mul_ps (aa, fm1), w);
+        y = _mm_add_ps (_mm_mul_ps (y, f), cc);
+        y = _mm_add_ps (_mm_mul_ps (y, f), x0);
+        _mm_storeu_ps (output + i, y);
+    }
+    for (; i < numSamples; ++i)
+        output[i] = readOne (base + i, delayTime);
+    return true;
+#else
+    (void) base; (void) output; (void) numSamples; (void) delayTime;
+    return false;
+#endif
+}
+
+void Delay4pInterpolated::readFrom (int base, float* output, int numSamples, const float* delayTimes) noexcept
+{
+#if TAVRO_DELAY_SSE2
+    if (numSamples >= 8)
+    {
+        // A resting delay time (no glide, no LFO) is the common case.
+        const __m128 first = _mm_set1_ps (delayTimes[0]);
+        int k = 0;
+        bool constant = true;
+        for (; k + 4 <= numSamples && constant; k += 4) // a moving delay fails at once
+            constant = _mm_movemask_ps (_mm_cmpeq_ps (_mm_loadu_ps (delayTimes + k), first)) == 15;
+        for (; k < numSamples && constant; ++k)
+            constant = delayTimes[k] == delayTimes[0];
+        if (constant && readConstantFrom (base, output, numSamples, delayTimes[0]))
+            return;
+    }
     const __m128 rate = _mm_set1_ps (sampleRate);
     const __m128 zero = _mm_setzero_ps();
     const __m128 maxD = _mm_set1_ps (maxDelaySamples);
@@ -90,20 +188,36 @@ void Delay4pInterpolated::readSamples (float* output, int numSamples, const floa
         const __m128 f = _mm_sub_ps (d, _mm_cvtepi32_ps (di));
         // di > 0 ? di - 1 : 0, without SSE4.1's integer max
         const __m128i newer = _mm_add_epi32 (di, _mm_cmpgt_epi32 (di, zeroi));
-        const __m128i n = _mm_add_epi32 (_mm_set1_epi32 (base + i), lane);
-        const __m128i im1 = _mm_and_si128 (_mm_sub_epi32 (n, newer), mask);
-        const __m128i i0 = _mm_and_si128 (_mm_sub_epi32 (n, di), mask);
-        const __m128i i1 = _mm_and_si128 (_mm_sub_epi32 (i0, onei), mask);
-        const __m128i i2 = _mm_and_si128 (_mm_sub_epi32 (i1, onei), mask);
-        alignas (16) int32_t a[4], b[4], c[4], e[4];
-        _mm_store_si128 (reinterpret_cast<__m128i*> (a), im1);
-        _mm_store_si128 (reinterpret_cast<__m128i*> (b), i0);
-        _mm_store_si128 (reinterpret_cast<__m128i*> (c), i1);
-        _mm_store_si128 (reinterpret_cast<__m128i*> (e), i2);
-        const __m128 xm1 = _mm_setr_ps (ring[a[0]], ring[a[1]], ring[a[2]], ring[a[3]]);
-        const __m128 x0 = _mm_setr_ps (ring[b[0]], ring[b[1]], ring[b[2]], ring[b[3]]);
-        const __m128 x1 = _mm_setr_ps (ring[c[0]], ring[c[1]], ring[c[2]], ring[c[3]]);
-        const __m128 x2 = _mm_setr_ps (ring[e[0]], ring[e[1]], ring[e[2]], ring[e[3]]);
+        __m128 xm1, x0, x1, x2;
+        // A slowly moving delay (an LFO) mostly keeps the same whole part over four outputs: then
+        // each point of the four outputs is four consecutive ring samples and loads as a vector.
+        const int d0 = _mm_cvtsi128_si32 (di);
+        const int low = (base + i - d0 - 2) & ringMask; // x2 of the first output
+        if (_mm_movemask_epi8 (_mm_cmpeq_epi32 (di, _mm_set1_epi32 (d0))) == 0xffff && low + 3 + 2 + 1 <= ringMask)
+        {
+            const float* p = ring + low + 2; // x0 of the first output
+            xm1 = _mm_loadu_ps (p + (d0 > 0 ? 1 : 0));
+            x0 = _mm_loadu_ps (p);
+            x1 = _mm_loadu_ps (p - 1);
+            x2 = _mm_loadu_ps (p - 2);
+        }
+        else
+        {
+            const __m128i n = _mm_add_epi32 (_mm_set1_epi32 (base + i), lane);
+            const __m128i im1 = _mm_and_si128 (_mm_sub_epi32 (n, newer), mask);
+            const __m128i i0 = _mm_and_si128 (_mm_sub_epi32 (n, di), mask);
+            const __m128i i1 = _mm_and_si128 (_mm_sub_epi32 (i0, onei), mask);
+            const __m128i i2 = _mm_and_si128 (_mm_sub_epi32 (i1, onei), mask);
+            alignas (16) int32_t a[4], b[4], c[4], e[4];
+            _mm_store_si128 (reinterpret_cast<__m128i*> (a), im1);
+            _mm_store_si128 (reinterpret_cast<__m128i*> (b), i0);
+            _mm_store_si128 (reinterpret_cast<__m128i*> (c), i1);
+            _mm_store_si128 (reinterpret_cast<__m128i*> (e), i2);
+            xm1 = _mm_setr_ps (ring[a[0]], ring[a[1]], ring[a[2]], ring[a[3]]);
+            x0 = _mm_setr_ps (ring[b[0]], ring[b[1]], ring[b[2]], ring[b[3]]);
+            x1 = _mm_setr_ps (ring[c[0]], ring[c[1]], ring[c[2]], ring[c[3]]);
+            x2 = _mm_setr_ps (ring[e[0]], ring[e[1]], ring[e[2]], ring[e[3]]);
+        }
         const __m128 cc = _mm_mul_ps (_mm_sub_ps (x1, xm1), half);
         const __m128 v = _mm_sub_ps (x0, x1);
         const __m128 w = _mm_add_ps (cc, v);
@@ -116,6 +230,7 @@ void Delay4pInterpolated::readSamples (float* output, int numSamples, const floa
     for (; i < numSamples; ++i)
         output[i] = readOne (base + i, delayTimes[i]);
 #else
-    readSamplesScalar (output, numSamples, delayTimes);
+    for (int i = 0; i < numSamples; ++i)
+        output[i] = readOne (base + i, delayTimes[i]);
 #endif
 }

@@ -42,6 +42,16 @@ public:
     // The same with the portable path only; both give identical results.
     void readSamplesScalar (float* output, int numSamples, const float* delayTimes) noexcept;
 
+    // Reads ahead for a loop that will write numSamples samples one by one: output i equals what
+    // readSample (delayTimes[i]) gives after i more samples have been written. Valid only when
+    // numSamples is at most minDelaySamples() of those times (or 1), so that no read reaches a
+    // sample not written yet; the feedback loop then reads a whole chunk with vector code.
+    void readAhead (float* output, int numSamples, const float* delayTimes) noexcept;
+    void readAheadScalar (float* output, int numSamples, const float* delayTimes) noexcept;
+
+    // Smallest whole number of samples among the delays as the reads clamp them (a NaN counts as 0).
+    int minDelaySamples (const float* delayTimes, int numSamples) const noexcept;
+
     // Single-sample forms for the feedback loop: same results as the block forms with numSamples 1.
     inline void writeSample (float x) noexcept
     {
@@ -55,11 +65,19 @@ public:
     float getSampleRate() const noexcept { return sampleRate; }
 
 private:
-    inline float readOne (int n, float delayTime) const noexcept
+    void readFrom (int base, float* output, int numSamples, const float* delayTimes) noexcept;
+    bool readConstantFrom (int base, float* output, int numSamples, float delayTime) noexcept;
+
+    inline float clampedDelay (float delayTime) const noexcept
     {
         float d = delayTime * sampleRate;
         d = d > 0.0f ? d : 0.0f; // also maps NaN to 0
-        d = d < maxDelaySamples ? d : maxDelaySamples;
+        return d < maxDelaySamples ? d : maxDelaySamples;
+    }
+
+    inline float readOne (int n, float delayTime) const noexcept
+    {
+        const float d = clampedDelay (delayTime);
         const int di = (int) d;
         const float f = d - (float) di;
         const int newer = di > 0 ? di - 1 : 0;

@@ -30,7 +30,17 @@ public:
 
     float getPhase() const noexcept { return phase; }
 
+    // a.renderBlock and b.renderBlock in one pass (same results).
+    static void renderPair (LFOpar& a, float* outA, LFOpar& b, float* outB, int numSamples);
+
+    // renderBlock without vector instructions, for checking; both give identical results.
+    void renderBlockScalar (float* output, int numSamples);
+
 private:
+    void renderResting (float* output, int numSamples, bool vector) noexcept;
+    void runPhase (float* output, int numSamples) noexcept;
+    void shapeResting (float* output, int numSamples, bool vector) noexcept;
+
     inline float nextSample() noexcept
     {
         const float r = frequencyGlide.next();

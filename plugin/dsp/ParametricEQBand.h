@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+class ColourPipeline;
+
 struct ParametricEQBandParamType
 {
     float frequency = 1000.0f; // Hz
@@ -38,6 +40,8 @@ public:
 
 private:
     void renderStrided (const float* input, float* output, int numSamples, int stride) noexcept;
+
+    friend class ColourPipeline;
 
     float piOverSampleRate;
     float bandHistory[2] {};

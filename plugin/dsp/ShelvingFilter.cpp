@@ -23,6 +23,96 @@ inline float mixOrder (float o, const float y[4]) noexcept
 }
 }
 
+#if TAVRO_SHELF_SSE2
+namespace
+{
+struct ShelfLanes
+{
+    __m128 Nc, Ns, Nt, Pc, Ps, Pt, gc, gs, gt, Sc, Ss, St, oc, os, ot;
+    __m128 st[4];
+    __m128 highShelf;
+};
+
+inline void glideStep (__m128& cur, __m128& step, __m128 target) noexcept
+{
+    const __m128 zero = _mm_setzero_ps();
+    cur = _mm_add_ps (cur, step);
+    const __m128 down = _mm_and_ps (_mm_cmplt_ps (step, zero), _mm_cmplt_ps (cur, target));
+    const __m128 up = _mm_and_ps (_mm_cmpge_ps (step, zero), _mm_cmpgt_ps (cur, target));
+    const __m128 hit = _mm_or_ps (down, up);
+    cur = _mm_or_ps (_mm_and_ps (hit, target), _mm_andnot_ps (hit, cur));
+    step = _mm_andnot_ps (hit, step);
+}
+
+inline __m128 selectPs (__m128 mask, __m128 a, __m128 b) noexcept
+{
+    return _mm_or_ps (_mm_and_ps (mask, a), _mm_andnot_ps (mask, b));
+}
+
+// typeMode: 0 mixed lanes, 1 all high shelves, 2 all low shelves. firstOrder: the glides rest
+// and every lane's order is below 2.
+template <bool gliding, int typeMode, bool firstOrder>
+void shelfLoop (ShelfLanes& q, float* buffer, int numSamples) noexcept
+{
+    const __m128 one = _mm_set1_ps (1.0f), two = _mm_set1_ps (2.0f), three = _mm_set1_ps (3.0f);
+    __m128 Nc = q.Nc, Ns = q.Ns, Pc = q.Pc, Ps = q.Ps, gc = q.gc, gs = q.gs, Sc = q.Sc, Ss = q.Ss, oc = q.oc, os = q.os;
+    __m128 st0 = q.st[0], st1 = q.st[1], st2 = q.st[2], st3 = q.st[3];
+    const __m128 highShelf = q.highShelf;
+    // For resting first-order lanes the order weights are constants.
+    const __m128 o1c = _mm_sub_ps (oc, one);
+    const __m128 w0c = _mm_sub_ps (one, o1c);
+
+    auto section = [&] (__m128 u, __m128& s)
+    {
+        const __m128 v = _mm_mul_ps (_mm_sub_ps (u, _mm_mul_ps (Pc, s)), Nc);
+        const __m128 high = _mm_sub_ps (v, s);
+        const __m128 lo = _mm_mul_ps (_mm_add_ps (v, s), gc);
+        s = v;
+        // type 0: S*high + low; type 1: S*low + high; any other type behaves as 1 like the scalar path.
+        if constexpr (typeMode == 1)
+            return _mm_add_ps (_mm_mul_ps (Sc, high), lo);
+        else if constexpr (typeMode == 2)
+            return _mm_add_ps (_mm_mul_ps (Sc, lo), high);
+        else
+            return selectPs (highShelf, _mm_add_ps (_mm_mul_ps (Sc, high), lo), _mm_add_ps (_mm_mul_ps (Sc, lo), high));
+    };
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        if constexpr (gliding)
+        {
+            glideStep (Nc, Ns, q.Nt);
+            glideStep (Pc, Ps, q.Pt);
+            glideStep (gc, gs, q.gt);
+            glideStep (Sc, Ss, q.St);
+            glideStep (oc, os, q.ot);
+        }
+        float* p = buffer + 4 * i;
+        const __m128 y0 = section (_mm_loadu_ps (p), st0);
+        const __m128 y1 = section (y0, st1);
+        const __m128 y2 = section (y1, st2);
+        if constexpr (firstOrder)
+        {
+            st3 = _mm_mul_ps (_mm_sub_ps (y2, _mm_mul_ps (Pc, st3)), Nc);
+            _mm_storeu_ps (p, _mm_add_ps (_mm_mul_ps (w0c, y0), _mm_mul_ps (o1c, y1)));
+        }
+        else
+        {
+            const __m128 y3 = section (y2, st3);
+            const __m128 o1 = _mm_sub_ps (oc, one), o2 = _mm_sub_ps (oc, two), o3 = _mm_sub_ps (oc, three);
+            const __m128 m12 = _mm_add_ps (_mm_mul_ps (_mm_sub_ps (one, o1), y0), _mm_mul_ps (o1, y1));
+            const __m128 m23 = _mm_add_ps (_mm_mul_ps (_mm_sub_ps (one, o2), y1), _mm_mul_ps (o2, y2));
+            const __m128 m34 = _mm_add_ps (_mm_mul_ps (_mm_sub_ps (one, o3), y2), _mm_mul_ps (o3, y3));
+            const __m128 below2 = _mm_cmplt_ps (oc, two), below3 = _mm_cmplt_ps (oc, three);
+            _mm_storeu_ps (p, selectPs (below2, m12, selectPs (below3, m23, m34)));
+        }
+    }
+    q.Nc = Nc; q.Ns = Ns; q.Pc = Pc; q.Ps = Ps; q.gc = gc; q.gs = gs; q.Sc = Sc; q.Ss = Ss; q.oc = oc; q.os = os;
+    q.st[0] = st0; q.st[1] = st1; q.st[2] = st2; q.st[3] = st3;
+}
+}
+#endif
+
 ShelvingFilter::ShelvingFilter() : piOverSampleRate (pi / 44100.0f)
 {
     const ShelvingFilterParamType initial;
@@ -169,51 +259,35 @@ void ShelvingFilter::renderInterleaved (ShelvingFilter* const filters[4], float*
     const __m128 highShelf = _mm_castsi128_ps (_mm_cmpeq_epi32 (
         _mm_setr_epi32 (lane[0]->params.type, lane[1]->params.type, lane[2]->params.type, lane[3]->params.type), _mm_setzero_si128()));
 
-    const __m128 zero = _mm_setzero_ps(), one = _mm_set1_ps (1.0f), two = _mm_set1_ps (2.0f), three = _mm_set1_ps (3.0f);
-    auto glide = [&zero] (__m128& cur, __m128& step, __m128 target)
+    // Settled glides, one shelf type in every lane and the engine's order 1 are the usual case:
+    // that loop leaves out the glide steps, the type select and the other order mixes. The last
+    // section's output only feeds the order mixes above 3, so with order below 2 only its state is
+    // kept. Each variant does the same IEEE operations on every value it keeps.
+    const int highLanes = _mm_movemask_ps (highShelf);
+    const int typeMode = highLanes == 15 ? 1 : (highLanes == 0 ? 2 : 0);
+    const bool firstOrder = resting && _mm_movemask_ps (_mm_cmplt_ps (oc, _mm_set1_ps (2.0f))) == 15;
+    ShelfLanes q { Nc, Ns, Nt, Pc, Ps, Pt, gc, gs, gt, Sc, Ss, St, oc, os, ot, { st[0], st[1], st[2], st[3] }, highShelf };
+    if (! resting)
     {
-        cur = _mm_add_ps (cur, step);
-        const __m128 down = _mm_and_ps (_mm_cmplt_ps (step, zero), _mm_cmplt_ps (cur, target));
-        const __m128 up = _mm_and_ps (_mm_cmpge_ps (step, zero), _mm_cmpgt_ps (cur, target));
-        const __m128 hit = _mm_or_ps (down, up);
-        cur = _mm_or_ps (_mm_and_ps (hit, target), _mm_andnot_ps (hit, cur));
-        step = _mm_andnot_ps (hit, step);
-    };
-    auto select = [] (__m128 mask, __m128 a, __m128 b) { return _mm_or_ps (_mm_and_ps (mask, a), _mm_andnot_ps (mask, b)); };
-
-    for (int i = 0; i < numSamples; ++i)
-    {
-        if (! resting)
-        {
-            glide (Nc, Ns, Nt);
-            glide (Pc, Ps, Pt);
-            glide (gc, gs, gt);
-            glide (Sc, Ss, St);
-            glide (oc, os, ot);
-        }
-        float* p = buffer + 4 * i;
-        __m128 u = _mm_loadu_ps (p);
-        __m128 y[4];
-        for (int k = 0; k < 4; ++k)
-        {
-            const __m128 s = st[k];
-            const __m128 v = _mm_mul_ps (_mm_sub_ps (u, _mm_mul_ps (Pc, s)), Nc);
-            const __m128 high = _mm_sub_ps (v, s);
-            const __m128 lo = _mm_mul_ps (_mm_add_ps (v, s), gc);
-            st[k] = v;
-            // type 0: S*high + low; type 1: S*low + high; any other type behaves as 1 like the scalar path.
-            const __m128 hs = _mm_add_ps (_mm_mul_ps (Sc, high), lo);
-            const __m128 ls = _mm_add_ps (_mm_mul_ps (Sc, lo), high);
-            y[k] = select (highShelf, hs, ls);
-            u = y[k];
-        }
-        const __m128 o1 = _mm_sub_ps (oc, one), o2 = _mm_sub_ps (oc, two), o3 = _mm_sub_ps (oc, three);
-        const __m128 m12 = _mm_add_ps (_mm_mul_ps (_mm_sub_ps (one, o1), y[0]), _mm_mul_ps (o1, y[1]));
-        const __m128 m23 = _mm_add_ps (_mm_mul_ps (_mm_sub_ps (one, o2), y[1]), _mm_mul_ps (o2, y[2]));
-        const __m128 m34 = _mm_add_ps (_mm_mul_ps (_mm_sub_ps (one, o3), y[2]), _mm_mul_ps (o3, y[3]));
-        const __m128 below2 = _mm_cmplt_ps (oc, two), below3 = _mm_cmplt_ps (oc, three);
-        _mm_storeu_ps (p, select (below2, m12, select (below3, m23, m34)));
+        if (typeMode == 1) shelfLoop<true, 1, false> (q, buffer, numSamples);
+        else if (typeMode == 2) shelfLoop<true, 2, false> (q, buffer, numSamples);
+        else shelfLoop<true, 0, false> (q, buffer, numSamples);
     }
+    else if (firstOrder)
+    {
+        if (typeMode == 1) shelfLoop<false, 1, true> (q, buffer, numSamples);
+        else if (typeMode == 2) shelfLoop<false, 2, true> (q, buffer, numSamples);
+        else shelfLoop<false, 0, true> (q, buffer, numSamples);
+    }
+    else
+    {
+        if (typeMode == 1) shelfLoop<false, 1, false> (q, buffer, numSamples);
+        else if (typeMode == 2) shelfLoop<false, 2, false> (q, buffer, numSamples);
+        else shelfLoop<false, 0, false> (q, buffer, numSamples);
+    }
+    Nc = q.Nc; Ns = q.Ns; Pc = q.Pc; Ps = q.Ps; gc = q.gc; gs = q.gs; Sc = q.Sc; Ss = q.Ss; oc = q.oc; os = q.os;
+    for (int k = 0; k < 4; ++k)
+        st[k] = q.st[k];
 
     alignas (16) float s[14][4];
     _mm_store_ps (s[0], Nc); _mm_store_ps (s[1], Ns); _mm_store_ps (s[2], Pc); _mm_store_ps (s[3], Ps);

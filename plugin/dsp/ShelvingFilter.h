@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+class ColourPipeline;
+
 struct ShelvingFilterParamType
 {
     float frequency = 1000.0f; // corner, Hz
@@ -41,6 +43,8 @@ public:
 private:
     void renderStrided (const float* input, float* output, int numSamples, int stride, int32_t type) noexcept;
     bool glidesResting() const noexcept;
+
+    friend class ColourPipeline;
 
     float piOverSampleRate;
     float sectionStates[4] {};

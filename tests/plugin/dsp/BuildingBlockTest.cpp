@@ -1,5 +1,6 @@
 #include "DspTestUtil.h"
 
+#include "dsp/ColourPipeline.h"
 #include "dsp/Delay4pInterpolated.h"
 #include "dsp/LFOpar.h"
 #include "dsp/LinearInterpolator.h"
@@ -178,6 +179,105 @@ TEST (Delay4pInterpolated, VectorAndScalarReadsAgreeBitForBit)
     }
 }
 
+// The vector read's fast paths (one delay for the block; four outputs sharing a whole delay)
+// load consecutive ring samples; near the seam they must fall back, with the same values.
+TEST (Delay4pInterpolated, ConstantAndSlowlyMovingDelaysAgreeWithScalarAcrossTheSeam)
+{
+    const float rate = 48000.0f;
+    for (int startPosition : { 1000, 65536 - 700, 65536 - 3 })
+    {
+        DelayRig rig;
+        rig.delay->changeSamplingFreq (rate);
+        rig.write (startPosition);
+        for (int block = 0; block < 6; ++block)
+        {
+            const int n = block == 5 ? 13 : 512;
+            rig.write (n);
+            for (float samples : { 0.0f, 0.5f, 1.0f, 1.25f, 2.0f, 7.75f, 600.0f, 1440.3f })
+            {
+                std::vector<float> constant ((size_t) n, samples / rate), moving ((size_t) n);
+                for (int i = 0; i < n; ++i)
+                    moving[(size_t) i] = (samples + 0.04f * (float) i) / rate; // an LFO-like slope
+                for (const auto* t : { &constant, &moving })
+                {
+                    std::vector<float> a ((size_t) n), b ((size_t) n);
+                    rig.delay->readSamples (a.data(), n, t->data());
+                    rig.delay->readSamplesScalar (b.data(), n, t->data());
+                    ASSERT_EQ (std::memcmp (a.data(), b.data(), (size_t) n * sizeof (float)), 0)
+                        << "start " << startPosition << " block " << block << " delay " << samples;
+                }
+            }
+        }
+    }
+}
+
+// The feedback loop reads a chunk ahead and then writes it; with the chunk no longer than the
+// shortest delay this equals reading and writing sample by sample.
+TEST (Delay4pInterpolated, ReadAheadEqualsSampleBySampleFeedback)
+{
+    const float rate = 48000.0f;
+    for (float baseSamples : { 0.3f, 1.0f, 4.8f, 37.5f, 1440.0f })
+        for (bool moving : { false, true })
+        {
+            Delay4pInterpolated byChunk, bySample;
+            byChunk.changeSamplingFreq (rate);
+            bySample.changeSamplingFreq (rate);
+            // Start near the seam so chunks cross it.
+            std::vector<float> fill (65536 - 900, 0.25f);
+            byChunk.writeSamples (fill.data(), (int) fill.size());
+            bySample.writeSamples (fill.data(), (int) fill.size());
+            const int n = 2000;
+            std::vector<float> t ((size_t) n);
+            for (int i = 0; i < n; ++i)
+                t[(size_t) i] = (baseSamples + (moving ? 2.0f + 2.0f * (float) std::sin (0.01 * i) : 0.0f)) / rate;
+            t[100] = std::numeric_limits<float>::quiet_NaN(); // reads as delay 0
+            std::vector<float> expected ((size_t) n), got ((size_t) n), h ((size_t) n);
+            for (int i = 0; i < n; ++i)
+            {
+                const float y = bySample.readSample (t[(size_t) i]);
+                expected[(size_t) i] = y;
+                bySample.writeSample (0.9f * y + (float) signalAt (i));
+            }
+            const int chunk = std::max (1, byChunk.minDelaySamples (t.data(), n));
+            EXPECT_EQ (chunk, 1) << "the NaN delay counts as 0";
+            for (int start = 0; start < n;)
+            {
+                // Chunks only as long as their own shortest delay allows.
+                int m = 1;
+                while (start + m < n && m < 64 && m + 1 <= std::max (1, byChunk.minDelaySamples (t.data() + start, m + 1)))
+                    ++m;
+                byChunk.readAhead (got.data() + start, m, t.data() + start);
+                for (int i = start; i < start + m; ++i)
+                    h[(size_t) i] = 0.9f * got[(size_t) i] + (float) signalAt (i);
+                byChunk.writeSamples (h.data() + start, m);
+                start += m;
+            }
+            ASSERT_EQ (std::memcmp (expected.data(), got.data(), (size_t) n * sizeof (float)), 0)
+                << "delay " << baseSamples << " moving " << moving;
+            // The vector and the portable read-ahead agree.
+            const int m = std::min (64, std::max (1, byChunk.minDelaySamples (t.data() + 200, 64)));
+            std::vector<float> a ((size_t) m), b ((size_t) m);
+            byChunk.readAhead (a.data(), m, t.data() + 200);
+            byChunk.readAheadScalar (b.data(), m, t.data() + 200);
+            EXPECT_EQ (std::memcmp (a.data(), b.data(), (size_t) m * sizeof (float)), 0);
+        }
+}
+
+TEST (Delay4pInterpolated, MinDelaySamplesIsTheSmallestClampedWholeDelay)
+{
+    Delay4pInterpolated d;
+    d.changeSamplingFreq (1000.0f);
+    std::vector<float> t { 0.0125f, 0.0093f, 0.5f, 0.0111f, 0.02f, 0.3f, 0.0099f };
+    EXPECT_EQ (d.minDelaySamples (t.data(), (int) t.size()), 9);
+    EXPECT_EQ (d.minDelaySamples (t.data(), 1), 12);
+    t[4] = -1.0f;
+    EXPECT_EQ (d.minDelaySamples (t.data(), (int) t.size()), 0);
+    t[4] = std::numeric_limits<float>::quiet_NaN();
+    EXPECT_EQ (d.minDelaySamples (t.data(), (int) t.size()), 0);
+    std::vector<float> huge (9, 1.0e9f);
+    EXPECT_EQ (d.minDelaySamples (huge.data(), 9), (int) Delay4pInterpolated::maxDelaySamples);
+}
+
 TEST (Delay4pInterpolated, DelaysAreClampedToTheRingAtEveryRate)
 {
     // Every read stays inside what the ring holds: a ring of markers outside the last N samples
@@ -245,6 +345,45 @@ TEST (LFOpar, ShapeAndPeriodMatchTheParabolicWave)
     EXPECT_NEAR (y[0], -1.0f, 1e-3);
     EXPECT_NEAR (y[22049], 1.0f, 1e-3);
     EXPECT_NEAR (y[44099], -1.0f, 1e-3);
+}
+
+// renderBlock takes a shortcut once the glides rest; with or without vector instructions, alone
+// or as a pair, it gives what sample-by-sample rendering gives, through glides and rests.
+TEST (LFOpar, BlockPairAndScalarRenderingEqualSampleBySample)
+{
+    LFOpar reference[2], block[2], scalar[2];
+    std::vector<float> expected[2], got[2], gotScalar[2];
+    const LFOParamType settings[] = { { 2.0f, 0.0f, 0.1f, 1.0f }, { 7.3f, 0.25f, 0.05f, 1.0f }, { 0.1f, 0.5f, 0.1f, 0.0f } };
+    int blockNumber = 0;
+    for (const auto& base : settings)
+        for (int n : { 1, 3, 64, 441, 512, 1000 })
+        {
+            for (int side = 0; side < 2; ++side)
+            {
+                LFOParamType p = base;
+                p.phaseOffset = side == 0 ? 0.0f : base.phaseOffset + 0.3f;
+                if (blockNumber % 3 == 0) // new settings: the glides run through the next blocks
+                    for (auto* l : { &reference[side], &block[side], &scalar[side] })
+                        l->setParams (&p);
+                expected[side].resize ((size_t) n);
+                got[side].resize ((size_t) n);
+                gotScalar[side].resize ((size_t) n);
+                for (int i = 0; i < n; ++i)
+                    reference[side].renderSample (nullptr, &expected[side][(size_t) i]);
+                scalar[side].renderBlockScalar (gotScalar[side].data(), n);
+            }
+            if (blockNumber % 2 == 0)
+                LFOpar::renderPair (block[0], got[0].data(), block[1], got[1].data(), n);
+            else
+                for (int side = 0; side < 2; ++side)
+                    block[side].renderBlock (nullptr, got[side].data(), n);
+            for (int side = 0; side < 2; ++side)
+            {
+                ASSERT_EQ (std::memcmp (expected[side].data(), got[side].data(), (size_t) n * sizeof (float)), 0) << blockNumber;
+                ASSERT_EQ (std::memcmp (expected[side].data(), gotScalar[side].data(), (size_t) n * sizeof (float)), 0) << blockNumber;
+            }
+            ++blockNumber;
+        }
 }
 
 TEST (LFOpar, RateChangeGlidesAndHalvesTheSwing)
@@ -444,6 +583,119 @@ TEST (FilterBanks, InterleavedLanesEqualEachFilterBitForBit)
                             ASSERT_EQ (std::memcmp (&a[(size_t) (4 * i + k)], &b[(size_t) (4 * i + k)], sizeof (float)), 0)
                                 << "n " << n << " gliding " << gliding << " i " << i << " lane " << k;
             }
+}
+
+// The engine's colour EQ as one staggered loop equals the four filters run one after another,
+// bit for bit, block after block; while a glide runs it declines and leaves every filter as it was.
+TEST (FilterBanks, ColourPipelineEqualsTheFiltersInTurn)
+{
+    struct Side
+    {
+        ShelvingFilter bass, brilliance;
+        ParametricEQBand body, presence;
+    };
+    struct Settings { float bassHz, bassDb, bodyDb, presenceDb, brillianceHz, brillianceDb; };
+    const Settings table[] = { { 100.0f, 0.0f, 0.0f, -5.4f, 3017.0f, -60.0f },   // the defaults
+                               { 200.0f, -90.0f, 18.0f, 18.0f, 10000.0f, 12.0f },
+                               { 100.0f, 6.0f, -18.0f, 0.0f, 5000.0f, -60.0f } };
+    std::mt19937 random (11);
+    std::uniform_real_distribution<float> u (-1.0f, 1.0f);
+    for (const auto& c : table)
+    {
+        Side a[2], b[2];
+        for (Side* sides : { a, b })
+            for (int k = 0; k < 2; ++k)
+            {
+                Side& side = sides[k];
+                const ShelvingFilterParamType bass { c.bassHz, 1.0f, c.bassDb, 1 };
+                const ShelvingFilterParamType brilliance { c.brillianceHz, 1.0f, c.brillianceDb, 0 };
+                const ParametricEQBandParamType body { 400.0f, 0.4f, c.bodyDb, 0.0f };
+                const ParametricEQBandParamType presence { 3000.0f, 0.4f, c.presenceDb, 0.0f };
+                side.bass.setParams (&bass);
+                side.brilliance.setParams (&brilliance);
+                side.body.setParams (&body);
+                side.presence.setParams (&presence);
+            }
+        ShelvingFilter* const bass[2] = { &a[0].bass, &a[1].bass };
+        ParametricEQBand* const body[2] = { &a[0].body, &a[1].body };
+        ParametricEQBand* const presence[2] = { &a[0].presence, &a[1].presence };
+        ShelvingFilter* const brilliance[2] = { &a[0].brilliance, &a[1].brilliance };
+        bool gliding = true;
+        for (int n : { 512, 10, 11, 9, 1, 2, 64, 4096, 333, 17, 512 })
+        {
+            std::vector<float> x[2], ya[2], yb[2];
+            for (int k = 0; k < 2; ++k)
+            {
+                x[k].resize ((size_t) n);
+                for (auto& v : x[k])
+                    v = u (random);
+                x[k][0] = 0.0f;
+                x[k][(size_t) n / 2] = -0.0f;
+                ya[k].assign ((size_t) n, 0.0f);
+                yb[k] = x[k];
+                b[k].bass.renderBlockInplace (yb[k].data(), n);
+                b[k].body.renderBlockInplace (yb[k].data(), n);
+                b[k].presence.renderBlockInplace (yb[k].data(), n);
+                b[k].brilliance.renderBlockInplace (yb[k].data(), n);
+            }
+            const float* in[2] = { x[0].data(), x[1].data() };
+            float* out[2] = { ya[0].data(), ya[1].data() };
+            const bool rendered = ColourPipeline::render (bass, body, presence, brilliance, in, out, n);
+            // The first block starts with running glides, which are left to the caller.
+            EXPECT_EQ (rendered, ! gliding) << n;
+            if (! rendered)
+                for (int k = 0; k < 2; ++k)
+                {
+                    ya[k] = x[k];
+                    a[k].bass.renderBlockInplace (ya[k].data(), n);
+                    a[k].body.renderBlockInplace (ya[k].data(), n);
+                    a[k].presence.renderBlockInplace (ya[k].data(), n);
+                    a[k].brilliance.renderBlockInplace (ya[k].data(), n);
+                }
+            for (int k = 0; k < 2; ++k)
+                ASSERT_EQ (std::memcmp (ya[k].data(), yb[k].data(), (size_t) n * sizeof (float)), 0) << "block " << n << " side " << k;
+            gliding = false; // 512 samples is past the 441-sample glides
+        }
+    }
+}
+
+// The engine's shelf banks: one shelf type in all lanes and order 1, resting or gliding.
+TEST (FilterBanks, UniformShelfBanksEqualEachFilterBitForBit)
+{
+    std::mt19937 random (5);
+    std::uniform_real_distribution<float> u (-1.0f, 1.0f);
+    for (int type : { 0, 1 })
+        for (bool gliding : { false, true })
+        {
+            ShelvingFilter a[4], b[4];
+            ShelvingFilter* pa[4]; ShelvingFilter* pb[4];
+            for (int k = 0; k < 4; ++k)
+            {
+                const ShelvingFilterParamType p { 100.0f + 2000.0f * k, 1.0f, k == 0 ? 0.0f : -90.0f + 30.0f * k, type };
+                for (auto* f : { &a[k], &b[k] })
+                {
+                    f->setParams (&p);
+                    if (! gliding)
+                        f->reset();
+                }
+                pa[k] = &a[k];
+                pb[k] = k == 2 ? nullptr : &b[k];
+            }
+            pa[2] = nullptr;
+            std::vector<float> x (4 * 512), y;
+            for (auto& v : x)
+                v = u (random);
+            y = x;
+            for (int pass = 0; pass < 3; ++pass)
+            {
+                ShelvingFilter::renderInterleaved (pa, x.data(), 512);
+                ShelvingFilter::renderInterleavedScalar (pb, y.data(), 512);
+            }
+            for (int i = 0; i < 512; ++i)
+                for (int k : { 0, 1, 3 })
+                    ASSERT_EQ (std::memcmp (&x[(size_t) (4 * i + k)], &y[(size_t) (4 * i + k)], sizeof (float)), 0)
+                        << "type " << type << " gliding " << gliding << " i " << i << " lane " << k;
+        }
 }
 
 TEST (FilterBanks, StridedBlockEqualsSampleBySample)

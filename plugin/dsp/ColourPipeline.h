@@ -1,0 +1,21 @@
+#pragma once
+
+class ShelvingFilter;
+class ParametricEQBand;
+
+// The colour EQ of one chain (bass shelf, body band, presence band, brilliance shelf per side) as
+// one staggered loop: in each step the shelf lanes run bass on sample j and brilliance on sample
+// j - 9 while the band lanes run body on j - 3 and presence on j - 6, so four lanes are busy with
+// two sides and the serial chain of one sample no longer holds up the next. Every filter still
+// sees its own samples in order with the same IEEE operations, so the output equals running the
+// four filters one after another.
+class ColourPipeline
+{
+public:
+    // Renders in[side] through the four filters of that side into out[side] (out may not alias
+    // in). Returns false, having done nothing, when a glide runs, a shelf's order is 2 or more,
+    // numSamples is below 1 or there are no vector instructions; the caller then renders the
+    // filters one by one.
+    static bool render (ShelvingFilter* const bass[2], ParametricEQBand* const body[2], ParametricEQBand* const presence[2],
+                        ShelvingFilter* const brilliance[2], const float* const in[2], float* const out[2], int numSamples) noexcept;
+};
