@@ -202,6 +202,25 @@ float clampToRange (const AudioFXParameter& p, float v)
 {
     return std::clamp (v, std::min (p.minValue, p.maxValue), std::max (p.minValue, p.maxValue));
 }
+
+// Applies the parameter's attribute of a settings element and tells the host's listeners, since
+// hosts that learn values only from notifications (LV2) would otherwise keep, and later send
+// back, the old value. Answers the new normalised value, or -1 for a Text parameter.
+float applySetting (AudioFXParameter& p, const juce::XmlElement& element)
+{
+    const auto name = p.getName (128);
+    if (p.type == Text)
+    {
+        p.setTextValue (element.getStringAttribute (name));
+        return -1.0f;
+    }
+    const float plain = clampToRange (p, readPlainNumber (element, name));
+    p.plainValue.store (plain);
+    const float normalised = toNormalised (p.type, p.minValue, p.maxValue, plain);
+    p.setValue (normalised);
+    p.sendValueChangedMessageToListeners (normalised);
+    return normalised;
+}
 }
 
 juce::String PluginProcessorCommons::getSettingsTag() const
@@ -252,21 +271,12 @@ void PluginProcessorCommons::loadFromPresetData (juce::XmlElement* element)
         auto* p = parameterObjects[(size_t) i];
         if (! p->inPresets)
             continue;
-        const auto name = p->getName (128);
+        const float n = applySetting (*p, *element);
         if (p->type == Text)
-        {
-            p->setTextValue (element->getStringAttribute (name));
             continue;
-        }
-
-        const float plain = clampToRange (*p, readPlainNumber (*element, name));
-        p->plainValue.store (plain);
-        const float n = toNormalised (p->type, p->minValue, p->maxValue, plain);
-        p->setValue (n);
-        p->sendValueChangedMessageToListeners (n);
 
         ParamStructType record;
-        record.elementName = name;
+        record.elementName = p->getName (128);
         record.audioParameterIndex = i;
         record.value = n;
         record.valueIsPlain = false;
@@ -321,21 +331,6 @@ void PluginProcessorCommons::setStateInformation (const void* data, int sizeInBy
 
     // The chunk's own values win over the preset's.
     for (auto* p : parameterObjects)
-    {
-        if (! p->inHostState)
-            continue;
-        const auto name = p->getName (128);
-        if (p->type == Text)
-        {
-            p->setTextValue (element->getStringAttribute (name));
-            continue;
-        }
-        const float plain = clampToRange (*p, readPlainNumber (*element, name));
-        p->plainValue.store (plain);
-        const float normalised = toNormalised (p->type, p->minValue, p->maxValue, plain);
-        p->setValue (normalised);
-        // Hosts that learn parameter values only from notifications (LV2) would otherwise keep
-        // showing, and later send back, the values from before the restore.
-        p->sendValueChangedMessageToListeners (normalised);
-    }
+        if (p->inHostState)
+            applySetting (*p, *element);
 }
