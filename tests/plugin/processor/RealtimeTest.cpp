@@ -1,0 +1,124 @@
+// The audio path must not allocate: every scenario a host can drive is processed while the
+// global allocation functions count what the rendering thread asks for.
+#include "processor/PluginProcessor.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+ #define TAVRO_COUNT_ALLOCATIONS 0
+#else
+ #define TAVRO_COUNT_ALLOCATIONS 1
+#endif
+
+namespace
+{
+thread_local bool counting = false;
+thread_local long allocations = 0;
+
+struct Counting
+{
+    Counting() { allocations = 0; counting = true; }
+    ~Counting() { counting = false; }
+    long count() const { return allocations; }
+};
+}
+
+#if TAVRO_COUNT_ALLOCATIONS
+void* operator new (std::size_t size)
+{
+    if (counting)
+        ++allocations;
+    if (void* p = std::malloc (size == 0 ? 1 : size))
+        return p;
+    throw std::bad_alloc();
+}
+void* operator new[] (std::size_t size) { return operator new (size); }
+void* operator new (std::size_t size, const std::nothrow_t&) noexcept
+{
+    if (counting)
+        ++allocations;
+    return std::malloc (size == 0 ? 1 : size);
+}
+void* operator new[] (std::size_t size, const std::nothrow_t& t) noexcept { return operator new (size, t); }
+void operator delete (void* p) noexcept { std::free (p); }
+void operator delete[] (void* p) noexcept { std::free (p); }
+void operator delete (void* p, std::size_t) noexcept { std::free (p); }
+void operator delete[] (void* p, std::size_t) noexcept { std::free (p); }
+#endif
+
+namespace
+{
+struct Host
+{
+    explicit Host (int inputs)
+        : processor (PluginProcessor::create())
+    {
+        juce::AudioProcessor::BusesLayout layout;
+        layout.inputBuses.add (juce::AudioChannelSet::canonicalChannelSet (inputs));
+        layout.outputBuses.add (juce::AudioChannelSet::stereo());
+        EXPECT_TRUE (processor->setBusesLayout (layout));
+        processor->setRateAndBufferSizeDetails (48000.0, 512);
+        processor->prepareToPlay (48000.0, 512);
+        buffer.setSize (2, 8192);
+    }
+
+    // Processes n samples of a test signal; answers how many allocations the call made.
+    long run (int n, bool bypassed)
+    {
+        buffer.setSize (2, n, false, false, true);
+        for (int i = 0; i < n; ++i, ++t)
+        {
+            buffer.setSample (0, i, 0.4f * std::sin (0.01f * (float) t));
+            buffer.setSample (1, i, 0.3f * std::sin (0.013f * (float) t));
+        }
+        Counting scope;
+        if (bypassed)
+            processor->processBlockBypassed (buffer, midi);
+        else
+            processor->processBlock (buffer, midi);
+        return scope.count();
+    }
+
+    std::unique_ptr<PluginProcessor> processor;
+    juce::AudioBuffer<float> buffer;
+    juce::MidiBuffer midi;
+    long t = 0;
+};
+}
+
+TEST (RealTime, ProcessingNeverAllocates)
+{
+#if ! TAVRO_COUNT_ALLOCATIONS
+    GTEST_SKIP() << "the sanitizer runtimes own the allocation functions";
+#endif
+    {
+        Counting probe; // the counter itself sees allocations
+        const auto text = juce::String::repeatedString ("abc", 100);
+        EXPECT_GT (probe.count(), 0);
+    }
+    for (int inputs : { 1, 2 })
+    {
+        Host host (inputs);
+        juce::Random rnd (inputs);
+        long total = 0;
+        const int sizes[] = { 1, 37, 512, 4096, 8192, 0, 64 };
+        for (int round = 0; round < 40; ++round)
+        {
+            // Everything a host or the editor may change between blocks: every parameter moves,
+            // the switches flip (chain crossfades, LFO on/off, colour), the bypass toggles and
+            // the sample rate changes.
+            for (auto* p : host.processor->getParameters())
+                p->setValue (rnd.nextFloat());
+            if (round % 10 == 5)
+                host.processor->setRateAndBufferSizeDetails (round % 20 == 5 ? 96000.0 : 44100.0, 512);
+            if (round % 7 == 3)
+                host.processor->mute (round % 2 == 1);
+            total += host.run (sizes[round % 7], round % 9 == 4);
+        }
+        EXPECT_EQ (total, 0) << "allocations on the audio path with " << inputs << " input channel(s)";
+    }
+}
