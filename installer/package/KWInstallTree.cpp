@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace
 {
@@ -88,27 +89,32 @@ bool KWInstallTree::createDirectory(std::string_view relative) const
     return parent.fd >= 0 && mkdirat(parent.fd, leaf.c_str(), 0700) == 0;
 }
 
-bool KWInstallTree::setMode(std::string_view relative, int mode) const
+// Opens the entry itself, never through a link, so its mode is changed on the descriptor.
+int KWInstallTree::openEntry(std::string_view relative, struct stat& st) const
 {
     std::string leaf;
     Fd parent{openParent(relative, leaf)};
     if (parent.fd < 0)
-        return false;
+        return -1;
     Fd target{openat(parent.fd, leaf.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC)};
+    if (target.fd < 0 || fstat(target.fd, &st) != 0)
+        return -1;
+    return std::exchange(target.fd, -1);
+}
+
+bool KWInstallTree::setMode(std::string_view relative, int mode) const
+{
     struct stat st;
-    return target.fd >= 0 && fstat(target.fd, &st) == 0 && (S_ISREG(st.st_mode) || S_ISDIR(st.st_mode))
+    Fd target{openEntry(relative, st)};
+    return target.fd >= 0 && (S_ISREG(st.st_mode) || S_ISDIR(st.st_mode))
            && fchmod(target.fd, static_cast<mode_t>(mode & 07777)) == 0;
 }
 
 bool KWInstallTree::addExecuteBits(std::string_view relative) const
 {
-    std::string leaf;
-    Fd parent{openParent(relative, leaf)};
-    if (parent.fd < 0)
-        return false;
-    Fd target{openat(parent.fd, leaf.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC)};
     struct stat st;
-    return target.fd >= 0 && fstat(target.fd, &st) == 0 && S_ISREG(st.st_mode)
+    Fd target{openEntry(relative, st)};
+    return target.fd >= 0 && S_ISREG(st.st_mode)
            && fchmod(target.fd, (st.st_mode & 07777) | S_IXUSR | S_IXGRP | S_IXOTH) == 0;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sys/stat.h>
+
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -42,6 +44,8 @@ public:
 private:
     // Opens the folder that holds the path's last component; -1 on failure.
     int openParent(std::string_view relative, std::string& leaf) const;
+    // Opens the path's entry without following a link and reads its status; -1 on failure.
+    int openEntry(std::string_view relative, struct stat& st) const;
 
     int rootFd = -1;
     std::string path;

@@ -55,6 +55,22 @@ void KWWIDataHelper::setError(const std::string& title, const std::string& text)
     lastErrorStr2 = text;
 }
 
+// A walk that stopped on a malformed archive or node fails its package with the matching text.
+bool KWWIDataHelper::walkEndedCleanly(const KWNodeIterator& nodes)
+{
+    if (nodes.status() == KWNodeIterator::Status::badArchive)
+    {
+        setError("Unpack error (arch)", notAPackage);
+        return false;
+    }
+    if (nodes.status() == KWNodeIterator::Status::badNode)
+    {
+        setError("Unpack error (node)", notAPackage);
+        return false;
+    }
+    return true;
+}
+
 bool KWWIDataHelper::verifyPackage(const KWPackage* package, size_t length)
 {
     using namespace KWLayout;
@@ -84,17 +100,7 @@ bool KWWIDataHelper::verifyPackage(const KWPackage* package, size_t length)
     while (nodes.next(node))
     {
     }
-    if (nodes.status() == KWNodeIterator::Status::badArchive)
-    {
-        setError("Unpack error (arch)", notAPackage);
-        return false;
-    }
-    if (nodes.status() == KWNodeIterator::Status::badNode)
-    {
-        setError("Unpack error (node)", notAPackage);
-        return false;
-    }
-    return true;
+    return walkEndedCleanly(nodes);
 }
 
 std::string KWWIDataHelper::getPackageName(const KWPackage* package, size_t length)
@@ -303,17 +309,7 @@ bool KWWIDataHelper::handleNodes(const KWPackage* package, size_t length, int pa
             }
         }
     }
-    if (nodes.status() == KWNodeIterator::Status::badArchive)
-    {
-        setError("Unpack error (arch)", notAPackage);
-        return false;
-    }
-    if (nodes.status() == KWNodeIterator::Status::badNode)
-    {
-        setError("Unpack error (node)", notAPackage);
-        return false;
-    }
-    return true;
+    return walkEndedCleanly(nodes);
 }
 
 bool KWWIDataHelper::installPackage(const KWPackage* package, size_t length, std::string targetPath,

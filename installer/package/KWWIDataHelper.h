@@ -8,6 +8,7 @@
 #include <string>
 
 class KWInstallTree;
+class KWNodeIterator;
 
 // Package verification, package information and the install engine.
 // Failures answer false and leave a title and a text in the two error strings.
@@ -38,4 +39,6 @@ public:
 
 private:
     static void setError(const std::string& title, const std::string& text);
+    // A walk that stopped on a malformed archive or node fails its package with the matching text.
+    static bool walkEndedCleanly(const KWNodeIterator& nodes);
 };

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <new>
+#include <thread>
 
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
  #define TAVRO_COUNT_ALLOCATIONS 0
@@ -121,4 +122,49 @@ TEST (RealTime, ProcessingNeverAllocates)
         }
         EXPECT_EQ (total, 0) << "allocations on the audio path with " << inputs << " input channel(s)";
     }
+}
+
+// What hosts do at once: automation and state calls on their own threads while the audio thread
+// renders. Run under ThreadSanitizer by scripts/tsan.sh; here it also checks the output stays finite.
+TEST (RealTime, HostThreadsMeetTheAudioThreadWithoutRaces)
+{
+    Host host (2);
+    juce::MemoryBlock state;
+    host.processor->getStateInformation (state);
+
+    std::atomic<bool> stop { false };
+    std::thread automation ([&] {
+        juce::Random rnd (11);
+        while (! stop.load())
+        {
+            for (auto* p : host.processor->getParameters())
+                p->setValueNotifyingHost (rnd.nextFloat());
+            (void) host.processor->getTailLengthSeconds();
+            host.processor->mute (rnd.nextBool());
+        }
+        host.processor->mute (false);
+    });
+    std::thread stateCalls ([&] {
+        while (! stop.load())
+        {
+            juce::MemoryBlock saved;
+            host.processor->getStateInformation (saved);
+            host.processor->setStateInformation (state.getData(), (int) state.getSize());
+        }
+    });
+
+    bool finite = true;
+    for (int block = 0; block < 300; ++block)
+    {
+        host.run (block % 3 == 0 ? 64 : 256, block % 50 > 45);
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < host.buffer.getNumSamples(); ++i)
+                finite = finite && std::isfinite (host.buffer.getSample (ch, i));
+        for (int k = 0; k < 4; ++k)
+            (void) host.processor->audioFX->takePeak (k);
+    }
+    stop.store (true);
+    automation.join();
+    stateCalls.join();
+    EXPECT_TRUE (finite);
 }
