@@ -262,6 +262,10 @@ protected:
         gui->setTopLeftPosition (20, 20);
         gui->setVisible (true);
         ASSERT_TRUE (pumpUntil ([this] { return gui->contextReady.load(); })) << "no OpenGL context";
+        // The first frames after the context appears may still see the window settle (its
+        // scale and size arrive from the desktop asynchronously); checks start after them.
+        capture();
+        capture();
     }
 
     void TearDown() override
