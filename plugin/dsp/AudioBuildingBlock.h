@@ -18,3 +18,18 @@ public:
     virtual void renderBlockInplace (float* buffer, int numSamples) { renderBlock (buffer, buffer, numSamples); }
     virtual void reset() = 0;
 };
+
+// Fills the four vector lanes of a multi-filter pass from up to four filters. An empty lane runs on
+// the first filter's state and its result is never written back. False when every lane is empty.
+template <typename Filter>
+bool fillFilterLanes (Filter* const filters[4], Filter* lane[4]) noexcept
+{
+    Filter* first = nullptr;
+    for (int k = 0; k < 4 && first == nullptr; ++k)
+        first = filters[k];
+    if (first == nullptr)
+        return false;
+    for (int k = 0; k < 4; ++k)
+        lane[k] = filters[k] != nullptr ? filters[k] : first;
+    return true;
+}

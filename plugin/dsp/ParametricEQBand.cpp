@@ -149,19 +149,12 @@ void ParametricEQBand::renderInterleaved (ParametricEQBand* const bands[4], floa
 #if TAVRO_BAND_SSE2
     if (numSamples <= 0)
         return;
-    // A null lane runs on a copy of the first band's state and is never written back.
-    ParametricEQBand* first = nullptr;
-    for (int k = 0; k < 4 && first == nullptr; ++k)
-        first = bands[k];
-    if (first == nullptr)
-        return;
     ParametricEQBand* lane[4];
+    if (! fillFilterLanes (bands, lane))
+        return;
     bool resting = true;
-    for (int k = 0; k < 4; ++k)
-    {
-        lane[k] = bands[k] != nullptr ? bands[k] : first;
-        resting = resting && lane[k]->frequencyGlide.isResting() && lane[k]->gainGlide.isResting();
-    }
+    for (auto* b : lane)
+        resting = resting && b->frequencyGlide.isResting() && b->gainGlide.isResting();
     auto gather = [&lane] (auto field) { return _mm_setr_ps (field (lane[0]), field (lane[1]), field (lane[2]), field (lane[3])); };
     const __m128 B = gather ([] (ParametricEQBand* b) { return b->bandwidthTerm; });
     __m128 y1 = gather ([] (ParametricEQBand* b) { return b->bandHistory[0]; });

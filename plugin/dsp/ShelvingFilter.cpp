@@ -224,18 +224,12 @@ void ShelvingFilter::renderInterleaved (ShelvingFilter* const filters[4], float*
 #if TAVRO_SHELF_SSE2
     if (numSamples <= 0)
         return;
-    ShelvingFilter* first = nullptr;
-    for (int k = 0; k < 4 && first == nullptr; ++k)
-        first = filters[k];
-    if (first == nullptr)
-        return;
     ShelvingFilter* lane[4];
+    if (! fillFilterLanes (filters, lane))
+        return;
     bool resting = true;
-    for (int k = 0; k < 4; ++k)
-    {
-        lane[k] = filters[k] != nullptr ? filters[k] : first;
-        resting = resting && lane[k]->glidesResting();
-    }
+    for (auto* f : lane)
+        resting = resting && f->glidesResting();
     auto gather = [&lane] (auto field) { return _mm_setr_ps (field (lane[0]), field (lane[1]), field (lane[2]), field (lane[3])); };
     __m128 Nc = gather ([] (ShelvingFilter* f) { return f->a0InverseGlide.current; });
     __m128 Ns = gather ([] (ShelvingFilter* f) { return f->a0InverseGlide.step; });
