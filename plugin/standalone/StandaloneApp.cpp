@@ -52,6 +52,7 @@ public:
         window = std::make_unique<juce::StandaloneFilterWindow> (getApplicationName(), background, properties.getUserSettings(),
                                                                  false);
         auto& holder = *window->pluginHolder;
+        openAnyDeviceIfNoneIsOpen (holder.deviceManager);
         holder.deviceManager.addChangeListener (this);
         holder.getMuteInputValue().addListener (this);
         reportAudio();
@@ -77,6 +78,20 @@ public:
     }
 
 private:
+    // A first start picks the first audio system that has a device (ALSA before JACK); on a
+    // machine with JACK but no sound card that finds nothing, so the others are tried in turn.
+    static void openAnyDeviceIfNoneIsOpen (juce::AudioDeviceManager& devices)
+    {
+        for (auto* type : devices.getAvailableDeviceTypes())
+        {
+            if (devices.getCurrentAudioDevice() != nullptr)
+                return;
+            type->scanForDevices();
+            if (! type->getDeviceNames().isEmpty())
+                devices.setCurrentAudioDeviceType (type->getTypeName(), true);
+        }
+    }
+
     void changeListenerCallback (juce::ChangeBroadcaster*) override { reportAudio(); }
     void valueChanged (juce::Value&) override { reportAudio(); }
 
