@@ -54,19 +54,12 @@ TEST (StateChunk, EveryValueSurvivesIntoANewInstance)
 
 TEST (StateChunk, RestoreTellsTheHostEveryNewValue)
 {
-    // Hosts that keep their own copy of the values (LV2) learn them only from notifications.
-    struct Counter : juce::AudioProcessorListener
-    {
-        void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float value) override { seen[index] = value; }
-        void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
-        std::map<int, float> seen;
-    };
 
     Rig source;
     for (const auto& [name, value] : offDefaultValues())
         source.automate (name, value);
     Rig restored;
-    Counter counter;
+    HostListener counter;
     restored.processor->addListener (&counter);
     applyChunk (restored, source.chunk());
     restored.processor->removeListener (&counter);
@@ -80,12 +73,6 @@ TEST (StateChunk, LV2HostsLearnEveryValueWhenThePluginIsPrepared)
 {
     // JUCE's LV2 wrapper starts listening after construction and answers no value request, so the
     // values must be reported once it listens: when it prepares the plug-in. Other formats ask.
-    struct Counter : juce::AudioProcessorListener
-    {
-        void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float value) override { seen[index] = value; }
-        void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
-        std::map<int, float> seen;
-    };
     struct Case
     {
         juce::AudioProcessor::WrapperType wrapper;
@@ -100,7 +87,7 @@ TEST (StateChunk, LV2HostsLearnEveryValueWhenThePluginIsPrepared)
         juce::AudioProcessor::setTypeOfNextNewPlugin (c.wrapper);
         Rig rig (tree.presets);
         juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined);
-        Counter counter;
+        HostListener counter;
         rig.processor->addListener (&counter);
         rig.processor->setRateAndBufferSizeDetails (48000.0, 512);
         rig.processor->prepareToPlay (48000.0, 512);

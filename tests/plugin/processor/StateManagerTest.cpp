@@ -1,6 +1,7 @@
 #include "StateTestRig.h"
 #include "PreparedProcessor.h"
 
+#include <functional>
 #include <future>
 #include <thread>
 
@@ -64,6 +65,41 @@ TEST (StateManager, StepsKeepTheirOwnCopyOfTheRecord)
     EXPECT_FLOAT_EQ (rig.plain ("gain"), 6.0f);
     EXPECT_EQ (step->newState.elementName, juce::String ("gain"));
     EXPECT_FLOAT_EQ (rig.state().snapshots[0][0].value, toNormalised (gain.type, gain.minValue, gain.maxValue, 6.0f));
+}
+
+TEST (StateManager, ChangesMadeInTheWindowReachTheHost)
+{
+    // Undo, redo, the A/B switch, the copy and a preset load all report each value they set, so
+    // a host that keeps its own copy (LV2) follows them.
+    TempTree tree;
+    const auto preset = tree.write ("Presets/p.xml", presetDocument ({ { "gain", -9.0f } }));
+    struct Case
+    {
+        const char* name;
+        std::function<void (Rig&)> act;
+        float gain;
+    };
+    const std::vector<Case> cases {
+        { "undo", [] (Rig& r) { r.state().undo(); }, 0.0f },
+        { "redo", [] (Rig& r) { r.state().undo(); r.state().redo(); }, 4.0f },
+        { "A/B switch", [] (Rig& r) { r.state().switchSlot(); }, 0.0f },
+        { "copy from the other slot", [] (Rig& r) { r.state().copyFromOtherSlot(); }, 0.0f },
+        { "preset load", [&] (Rig& r) { r.presets().loadPresetFrom (preset); }, -9.0f },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        Rig rig (tree.presets);
+        rig.processor->bulkChangeWaitMilliseconds = 0;
+        rig.record ("gain", 4.0f);
+        HostListener host;
+        rig.processor->addListener (&host);
+        c.act (rig);
+        rig.processor->removeListener (&host);
+        EXPECT_FLOAT_EQ (rig.plain ("gain"), c.gain);
+        ASSERT_EQ (host.seen.count (0), 1u) << "the host never heard of the change";
+        EXPECT_EQ (host.seen[0], rig.param ("gain").getValue());
+    }
 }
 
 TEST (StateManager, SwitchingToBAndBackRestoresA)
