@@ -16,9 +16,6 @@
 
 extern char** environ;
 
-std::string KWWIDataHelper::lastErrorStr1;
-std::string KWWIDataHelper::lastErrorStr2;
-
 namespace
 {
 const char* const notAPackage = "This is not a valid qdpackage file.";
@@ -49,50 +46,44 @@ std::string environmentOr(const char* name, const char* fallback)
 }
 } // namespace
 
-void KWWIDataHelper::setError(const std::string& title, const std::string& text)
-{
-    lastErrorStr1 = title;
-    lastErrorStr2 = text;
-}
-
 // A walk that stopped on a malformed archive or node fails its package with the matching text.
-bool KWWIDataHelper::walkEndedCleanly(const KWNodeIterator& nodes)
+bool KWWIDataHelper::walkEndedCleanly(const KWNodeIterator& nodes, KWErrorText& error)
 {
     if (nodes.status() == KWNodeIterator::Status::badArchive)
     {
-        setError("Unpack error (arch)", notAPackage);
+        error.set("Unpack error (arch)", notAPackage);
         return false;
     }
     if (nodes.status() == KWNodeIterator::Status::badNode)
     {
-        setError("Unpack error (node)", notAPackage);
+        error.set("Unpack error (node)", notAPackage);
         return false;
     }
     return true;
 }
 
-bool KWWIDataHelper::verifyPackage(const KWPackage* package, size_t length)
+bool KWWIDataHelper::verifyPackage(const KWPackage* package, size_t length, KWErrorText& error)
 {
     using namespace KWLayout;
-    setError("", "");
+    error.clear();
     if (package == nullptr || length < minPackageSize)
         return false;
     const unsigned char* bytes = kw_bytes(package);
     if (kw_readU32(bytes + packageMagicOffset) != packageMagic)
     {
-        setError("Invalid Package", notAPackage);
+        error.set("Invalid Package", notAPackage);
         return false;
     }
     if (static_cast<int64_t>(kw_readI32(bytes + packageLengthOffset)) != static_cast<int64_t>(length))
     {
-        setError("File corrupted.", "Filesize mismatch.");
+        error.set("File corrupted.", "Filesize mismatch.");
         return false;
     }
     md5Context md5;
     KWCrypto::md5(reinterpret_cast<const char*>(bytes + packageDigestedFrom), length - packageDigestedFrom, &md5);
     if (std::memcmp(md5.digest, bytes + packageDigestOffset, 16) != 0)
     {
-        setError("File corrupted.", "Installer was corrupted.");
+        error.set("File corrupted.", "Installer was corrupted.");
         return false;
     }
     KWNodeIterator nodes(bytes, length);
@@ -100,7 +91,7 @@ bool KWWIDataHelper::verifyPackage(const KWPackage* package, size_t length)
     while (nodes.next(node))
     {
     }
-    return walkEndedCleanly(nodes);
+    return walkEndedCleanly(nodes, error);
 }
 
 std::string KWWIDataHelper::getPackageName(const KWPackage* package, size_t length)
@@ -176,7 +167,8 @@ bool KWWIDataHelper::mkdirRecursive(std::string path, int mode)
 }
 
 bool KWWIDataHelper::executeScriptFile(const KWInstallTree& tree, const std::string& relativePath,
-                                       const std::string& productName, const KWInstallContext& context)
+                                       const std::string& productName, const KWInstallContext& context,
+                                       KWErrorText& error)
 {
     if (!tree.addExecuteBits(relativePath))
         return false;
@@ -196,7 +188,7 @@ bool KWWIDataHelper::executeScriptFile(const KWInstallTree& tree, const std::str
     pid_t child = -1;
     if (posix_spawn(&child, "/bin/sh", nullptr, nullptr, argv.data(), environ) != 0)
     {
-        setError("Error", "No command processor available");
+        error.set("Error", "No command processor available");
         return false;
     }
     int status = 0;
@@ -206,14 +198,14 @@ bool KWWIDataHelper::executeScriptFile(const KWInstallTree& tree, const std::str
     return true;
 }
 
-bool KWWIDataHelper::deleteScriptFile(const KWInstallTree& tree, const std::string& relativePath)
+bool KWWIDataHelper::deleteScriptFile(const KWInstallTree& tree, const std::string& relativePath, KWErrorText&)
 {
     tree.removeFile(relativePath);
     return true;
 }
 
 bool KWWIDataHelper::handleNodes(const KWPackage* package, size_t length, int pass, const KWInstallTree& tree,
-                                 const std::string& productName, const KWInstallContext& context)
+                                 const std::string& productName, const KWInstallContext& context, KWErrorText& error)
 {
     if (package == nullptr)
         return false;
@@ -224,7 +216,7 @@ bool KWWIDataHelper::handleNodes(const KWPackage* package, size_t length, int pa
     {
         if (context.stopRequested != nullptr && context.stopRequested->load(std::memory_order_acquire))
         {
-            setError("Error", "Installation stopped.");
+            error.set("Error", "Installation stopped.");
             return false;
         }
         if (!nodes.next(node))
@@ -248,7 +240,7 @@ bool KWWIDataHelper::handleNodes(const KWPackage* package, size_t length, int pa
             const bool decoded = codec.decode(&packed, &content);
             if (!decoded && !tolerated)
             {
-                setError("Error", "Unpack failed.");
+                error.set("Error", "Unpack failed.");
                 return false;
             }
             if (relative.find(aaxSignature) != std::string::npos && relative.size() > aaxSignatureTail)
@@ -265,13 +257,13 @@ bool KWWIDataHelper::handleNodes(const KWPackage* package, size_t length, int pa
                 case KWInstallTree::WriteResult::cannotOpen:
                     if (!tolerated)
                     {
-                        setError("Couldn't set file attributes", path);
+                        error.set("Couldn't set file attributes", path);
                         return false;
                     }
                     modeSet = true;
                     break;
                 case KWInstallTree::WriteResult::cannotWrite:
-                    setError("Couldn't write file.", path);
+                    error.set("Couldn't write file.", path);
                     return false;
                 }
             }
@@ -280,7 +272,7 @@ bool KWWIDataHelper::handleNodes(const KWPackage* package, size_t length, int pa
         {
             if (!tree.exists(relative) && !tree.createDirectory(relative))
             {
-                setError("Couldn't create directory.", path);
+                error.set("Couldn't create directory.", path);
                 return false;
             }
         }
@@ -291,29 +283,29 @@ bool KWWIDataHelper::handleNodes(const KWPackage* package, size_t length, int pa
 
         if (!modeSet && !tree.setMode(relative, node.mode) && !tolerated)
         {
-            setError("Couldn't set file attributes", path);
+            error.set("Couldn't set file attributes", path);
             return false;
         }
 
         if (node.type == kwNodePreInstallScript || node.type == kwNodePostInstallScript)
         {
-            if (!executeScriptFile(tree, relative, productName, context))
+            if (!executeScriptFile(tree, relative, productName, context, error))
             {
-                setError("Error", "Couldn't execute script file.");
+                error.set("Error", "Couldn't execute script file.");
                 return false;
             }
-            if (!deleteScriptFile(tree, relative))
+            if (!deleteScriptFile(tree, relative, error))
             {
-                setError("Error", "Couldn't delete script file.");
+                error.set("Error", "Couldn't delete script file.");
                 return false;
             }
         }
     }
-    return walkEndedCleanly(nodes);
+    return walkEndedCleanly(nodes, error);
 }
 
 bool KWWIDataHelper::installPackage(const KWPackage* package, size_t length, std::string targetPath,
-                                    const KWInstallContext& context)
+                                    KWErrorText& error, const KWInstallContext& context)
 {
     using namespace KWLayout;
     if (package == nullptr || length < packageHeaderSize)
@@ -326,13 +318,13 @@ bool KWWIDataHelper::installPackage(const KWPackage* package, size_t length, std
     {
         if (kind == kwKindDocumentation && !name.empty() && !KWNodeIterator::isSafeRelativePath(name))
         {
-            setError("Couldn't create directory.", getRootPath(kind, platform, name));
+            error.set("Couldn't create directory.", getRootPath(kind, platform, name));
             return false;
         }
         targetPath = getRootPath(kind, platform, name);
         if (targetPath.empty())
         {
-            setError("Couldn't create directory.", targetPath);
+            error.set("Couldn't create directory.", targetPath);
             return false;
         }
     }
@@ -340,14 +332,14 @@ bool KWWIDataHelper::installPackage(const KWPackage* package, size_t length, std
     KWInstallTree tree;
     if (!mkdirRecursive(folder, 0755) || !tree.open(folder))
     {
-        setError("Couldn't create directory.", folder);
+        error.set("Couldn't create directory.", folder);
         return false;
     }
     const int passes[4] = {kwNodePreInstallScript, kwNodeDirectory, kwNodeFile, kwNodePostInstallScript};
     for (const int pass : passes)
     {
         const bool scripts = pass == kwNodePreInstallScript || pass == kwNodePostInstallScript;
-        if (!handleNodes(package, length, pass, tree, scripts ? name : std::string(), context))
+        if (!handleNodes(package, length, pass, tree, scripts ? name : std::string(), context, error))
             return false;
     }
     return true;

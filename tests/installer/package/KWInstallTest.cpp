@@ -49,8 +49,8 @@ protected:
 
     bool install(const Bytes& package, const std::string& target = {})
     {
-        EXPECT_TRUE(KWWIDataHelper::verifyPackage(asPackage(package), package.size())) << KWWIDataHelper::lastErrorStr1;
-        return KWWIDataHelper::installPackage(asPackage(package), package.size(), target, context);
+        EXPECT_TRUE(KWWIDataHelper::verifyPackage(asPackage(package), package.size(), error)) << error;
+        return KWWIDataHelper::installPackage(asPackage(package), package.size(), target, error, context);
     }
 
     std::string inFolder(const std::string& relative) const { return root + "/" + vst3Folder + "/" + relative; }
@@ -59,6 +59,7 @@ protected:
     std::string root, sentinel;
     std::map<std::string, std::string> before;
     KWInstallContext context;
+    KWErrorText error;
     mode_t oldMask = 0;
 };
 
@@ -85,7 +86,7 @@ TEST_F(Install, PassOrderAndModes)
                 "d=$(dirname \"$0\")/..\n"
                 "if [ -f \"$d/Tavro.vst3/Contents/plain\" ]; then echo post:file >> \"$d/order.log\"; fi\n"
                 "exit 3\n");
-    ASSERT_TRUE(install(build(w))) << KWWIDataHelper::lastErrorStr1 << " " << KWWIDataHelper::lastErrorStr2;
+    ASSERT_TRUE(install(build(w))) << error;
 
     EXPECT_EQ(readText(inFolder("order.log")), "pre:nothing\npost:file\n");
     EXPECT_EQ(modeOf(root + "/Library"), 0755);
@@ -119,7 +120,7 @@ TEST_F(Install, ScriptArgumentsArriveUnchanged)
     w.addScript(true, "post.sh", report);
     context.userName = "user name";
     context.homeDir = "/home/some one";
-    ASSERT_TRUE(install(build(w))) << KWWIDataHelper::lastErrorStr1;
+    ASSERT_TRUE(install(build(w))) << error;
     const std::string expected = "3\nuser name\n" + product + "\n/home/some one\n";
     EXPECT_EQ(readText(inFolder("args-pre.sh")), expected);
     EXPECT_EQ(readText(inFolder("args-post.sh")), expected);
@@ -146,7 +147,7 @@ TEST_F(Install, ScriptArgumentsFromTheEnvironment)
         setenv("USER", savedUser.c_str(), 1);
     if (oldHome)
         setenv("HOME", savedHome.c_str(), 1);
-    ASSERT_TRUE(ok) << KWWIDataHelper::lastErrorStr1;
+    ASSERT_TRUE(ok) << error;
     // No product name: the home folder is the second argument.
     EXPECT_EQ(readText(root + "/Applications/Ostrevan/args"), "2|root|\n");
 }
@@ -181,8 +182,8 @@ TEST_F(Install, FoldersByKind)
     unknown.kind = 8;
     unknown.addFile("x", bytesOf("x"));
     EXPECT_FALSE(install(build(unknown)));
-    EXPECT_EQ(KWWIDataHelper::lastErrorStr1, "Couldn't create directory.");
-    EXPECT_EQ(KWWIDataHelper::lastErrorStr2, "");
+    EXPECT_EQ(error.title, "Couldn't create directory.");
+    EXPECT_EQ(error.text, "");
 
     KWPackageWriter chosen;
     chosen.kind = kwKindVST2;
@@ -213,9 +214,9 @@ TEST_F(Install, NamesThatEscapeAreRefused)
                 w.addScript(true, placeholder, "touch \"$0.ran\"");
             Bytes package = build(w);
             renameNode(package, placeholder, name);
-            EXPECT_FALSE(KWWIDataHelper::verifyPackage(asPackage(package), package.size())) << name;
-            EXPECT_EQ(KWWIDataHelper::lastErrorStr1, "Unpack error (node)") << name;
-            EXPECT_FALSE(KWWIDataHelper::installPackage(asPackage(package), package.size(), {}, context)) << name;
+            EXPECT_FALSE(KWWIDataHelper::verifyPackage(asPackage(package), package.size(), error)) << name;
+            EXPECT_EQ(error.title, "Unpack error (node)") << name;
+            EXPECT_FALSE(KWWIDataHelper::installPackage(asPackage(package), package.size(), {}, error, context)) << name;
         }
     }
     for (const auto& [path, kind] : snapshot(root))
@@ -228,7 +229,7 @@ TEST_F(Install, DocumentationFolderFromAnEscapingNameIsRefused)
     w.kind = kwKindDocumentation;
     w.addFile("...pdf", bytesOf("x")); // its name would be ".."
     EXPECT_FALSE(install(build(w)));
-    EXPECT_EQ(KWWIDataHelper::lastErrorStr1, "Couldn't create directory.");
+    EXPECT_EQ(error.title, "Couldn't create directory.");
     EXPECT_EQ(modeOf(root + "/Applications/...pdf"), -1);
     EXPECT_EQ(modeOf(root + "/Applications/Ostrevan/...pdf"), -1);
 }
@@ -244,7 +245,7 @@ TEST_F(Install, LinksInTheTreeAreNotFollowed)
     w.addDirectory("Tavro.vst3", 0777);
     w.addFile("Tavro.vst3/keep.txt", bytesOf("overwritten"), 0666);
     EXPECT_FALSE(install(build(w)));
-    EXPECT_EQ(KWWIDataHelper::lastErrorStr1, "Couldn't set file attributes");
+    EXPECT_EQ(error.title, "Couldn't set file attributes");
     unlink((folder + "/Tavro.vst3").c_str());
 
     // A link deeper in, where a folder on the way belongs.
@@ -256,13 +257,13 @@ TEST_F(Install, LinksInTheTreeAreNotFollowed)
     deep.addFile("Deep.vst3/Contents/keep.txt", bytesOf("overwritten"));
     const Bytes deepBytes = build(deep);
     EXPECT_FALSE(install(deepBytes));
-    EXPECT_EQ(KWWIDataHelper::lastErrorStr1, "Couldn't set file attributes");
+    EXPECT_EQ(error.title, "Couldn't set file attributes");
     // Without the node of the linked folder, the walk to its children meets the link.
     Bytes walk = deepBytes;
     putField(walk, findText(walk, std::string("Deep.vst3/Contents") + '\0') - 12, 7);
     KWPackageWriter::seal(walk);
     EXPECT_FALSE(install(walk));
-    EXPECT_EQ(KWWIDataHelper::lastErrorStr1, "Couldn't create directory.");
+    EXPECT_EQ(error.title, "Couldn't create directory.");
 
     // A link where a file belongs is replaced, its target left alone.
     ASSERT_EQ(mkdir((folder + "/File.vst3").c_str(), 0755), 0);
@@ -270,7 +271,7 @@ TEST_F(Install, LinksInTheTreeAreNotFollowed)
     KWPackageWriter file = plugin();
     file.addDirectory("File.vst3");
     file.addFile("File.vst3/bin", bytesOf("new"), 0644);
-    EXPECT_TRUE(install(build(file))) << KWWIDataHelper::lastErrorStr1;
+    EXPECT_TRUE(install(build(file))) << error;
     EXPECT_FALSE(isLink(folder + "/File.vst3/bin"));
     EXPECT_EQ(readText(folder + "/File.vst3/bin"), "new");
 }
@@ -283,7 +284,7 @@ TEST_F(Install, FileAndFolderConflicts)
     w.addDirectory("Tavro.vst3");
     w.addFile("Tavro.vst3/bin", bytesOf("x"));
     EXPECT_FALSE(install(build(w)));
-    EXPECT_EQ(KWWIDataHelper::lastErrorStr1, "Couldn't write file.");
+    EXPECT_EQ(error.title, "Couldn't write file.");
     EXPECT_TRUE(isDirectory(folder + "/Tavro.vst3/bin"));
     for (const auto& [path, kind] : snapshot(folder))
         EXPECT_EQ(path.find(".qdpart"), std::string::npos) << path;
@@ -297,8 +298,8 @@ TEST_F(Install, FileAndFolderConflicts)
     KWPackageWriter p = plugin();
     p.addFile("a", bytesOf("x"));
     const Bytes bytes = build(p);
-    EXPECT_FALSE(KWWIDataHelper::installPackage(asPackage(bytes), bytes.size(), {}, elsewhere));
-    EXPECT_EQ(KWWIDataHelper::lastErrorStr1, "Couldn't create directory.");
+    EXPECT_FALSE(KWWIDataHelper::installPackage(asPackage(bytes), bytes.size(), {}, error, elsewhere));
+    EXPECT_EQ(error.title, "Couldn't create directory.");
 }
 
 TEST_F(Install, NodeFailures)
@@ -310,8 +311,8 @@ TEST_F(Install, NodeFailures)
     putField(noFolder, firstNodeAt + 8, 7);
     KWPackageWriter::seal(noFolder);
     EXPECT_FALSE(install(noFolder));
-    EXPECT_EQ(KWWIDataHelper::lastErrorStr1, "Couldn't set file attributes");
-    EXPECT_EQ(KWWIDataHelper::lastErrorStr2, inFolder("Missing/bin"));
+    EXPECT_EQ(error.title, "Couldn't set file attributes");
+    EXPECT_EQ(error.text, inFolder("Missing/bin"));
 
     // Content that does not decode.
     KWPackageWriter c = plugin();
@@ -320,8 +321,8 @@ TEST_F(Install, NodeFailures)
     corrupt[findText(corrupt, "kw77") + 3] = '8';
     KWPackageWriter::seal(corrupt);
     EXPECT_FALSE(install(corrupt));
-    EXPECT_EQ(KWWIDataHelper::lastErrorStr1, "Error");
-    EXPECT_EQ(KWWIDataHelper::lastErrorStr2, "Unpack failed.");
+    EXPECT_EQ(error.title, "Error");
+    EXPECT_EQ(error.text, "Unpack failed.");
     EXPECT_EQ(modeOf(inFolder("bin")), -1);
 
     // A tolerated name goes on without its content.
@@ -331,7 +332,7 @@ TEST_F(Install, NodeFailures)
     Bytes tolerated = build(t);
     tolerated[findText(tolerated, "kw77") + 3] = '8';
     KWPackageWriter::seal(tolerated);
-    EXPECT_TRUE(install(tolerated)) << KWWIDataHelper::lastErrorStr1;
+    EXPECT_TRUE(install(tolerated)) << error;
     EXPECT_EQ(modeOf(inFolder("Tavro.vst3/Icon\r")), -1);
     EXPECT_EQ(readText(inFolder("Tavro.vst3/after")), "after");
 
@@ -343,7 +344,7 @@ TEST_F(Install, NodeFailures)
     putField(early, findText(early, "Sub/pre.sh") - 12, kwNodePreInstallScript);
     KWPackageWriter::seal(early);
     EXPECT_FALSE(install(early));
-    EXPECT_EQ(KWWIDataHelper::lastErrorStr1, "Couldn't set file attributes");
+    EXPECT_EQ(error.title, "Couldn't set file attributes");
 }
 
 TEST_F(Install, AaxSignatureLink)
@@ -353,7 +354,7 @@ TEST_F(Install, AaxSignatureLink)
     w.kind = kwKindAAX;
     w.addDirectory("Tavro.aaxplugin/Contents/Resources/__Pace_Eden/Signatures");
     w.addFile(signature, bytesOf("signature"));
-    ASSERT_TRUE(install(build(w))) << KWWIDataHelper::lastErrorStr1;
+    ASSERT_TRUE(install(build(w))) << error;
     const std::string folder = root + "/Library/Application Support/Avid/Audio/Plug-Ins/";
     const std::string older = folder + "Tavro.aaxplugin/Contents/Resources/__Pace_Eden/Signatures/codesign.dsig";
     ASSERT_TRUE(isLink(older));

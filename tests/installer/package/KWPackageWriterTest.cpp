@@ -117,9 +117,10 @@ TEST(KWPackageWriter, TreeRoundTrip)
                                   list[0].bundleOffset));
     KWInstallContext context;
     context.installRoot = tmp / "root";
+    KWErrorText error;
     ASSERT_TRUE(KWWIDataHelper::installPackage(reinterpret_cast<const KWPackage*>(bytes.getPtr()), bytes.getSize(), {},
-                                               context))
-        << KWWIDataHelper::lastErrorStr1 << " " << KWWIDataHelper::lastErrorStr2;
+                                               error, context))
+        << error;
     EXPECT_EQ(snapshot(tmp / "root/Library/Audio/Plug-Ins/VST3/Tavro.vst3"), snapshot(tree));
     EXPECT_EQ(readBytes(tmp / "root/Library/Audio/Plug-Ins/VST3/Tavro.vst3/Contents/x86_64-linux/Tavro.so"), binary);
 }
@@ -139,9 +140,10 @@ TEST(BuiltBundle, InstallsThePlugInByteForByte)
     {
         KWData bytes;
         ASSERT_TRUE(bytes.readPartial(bundle.c_str(), static_cast<size_t>(entry.packageLength), entry.bundleOffset));
+        KWErrorText error;
         ASSERT_TRUE(KWWIDataHelper::installPackage(reinterpret_cast<const KWPackage*>(bytes.getPtr()), bytes.getSize(),
-                                                   {}, context))
-            << KWWIDataHelper::lastErrorStr1 << " " << KWWIDataHelper::lastErrorStr2;
+                                                   {}, error, context))
+            << error;
     }
     const std::string installed = tmp / "Library/Audio/Plug-Ins/VST3/Tavro.vst3";
     const auto tree = snapshot(plugin);
