@@ -7,14 +7,12 @@
 #include "KWLZCodec.h"
 #include "KWNodeIterator.h"
 
-#include <cerrno>
-#include <cstdlib>
-#include <cstring>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <vector>
+#include "KWScriptRunner.h"
 
-extern char** environ;
+#include <cstring>
+#include <pwd.h>
+#include <unistd.h>
+#include <vector>
 
 namespace
 {
@@ -39,10 +37,30 @@ void cutAt(std::string& s, const char* word)
         s.erase(at);
 }
 
-std::string environmentOr(const char* name, const char* fallback)
+constexpr int executeBits = 0111;
+constexpr size_t passwordBufferSize = 16384;
+
+struct Fd
 {
-    const char* value = std::getenv(name);
-    return value != nullptr ? std::string(value) : std::string(fallback);
+    int fd;
+    ~Fd()
+    {
+        if (fd >= 0)
+            close(fd);
+    }
+};
+
+// Root, and the user the install is for when the system knows them.
+KWFolderTrust trustFor(const KWInstallContext& context)
+{
+    KWFolderTrust trust;
+    const std::string user = context.user();
+    std::vector<char> buffer(passwordBufferSize);
+    passwd entry{};
+    passwd* found = nullptr;
+    if (getpwnam_r(user.c_str(), &entry, buffer.data(), buffer.size(), &found) == 0 && found != nullptr)
+        trust.user = found->pw_uid;
+    return trust;
 }
 } // namespace
 
@@ -142,7 +160,11 @@ std::string KWWIDataHelper::getRootPath(int kind, int /*platform*/, std::string 
     case kwKindAudioUnit: return "/Library/Audio/Plug-Ins/Components";
     case kwKindAAX: return "/Library/Application Support/Avid/Audio/Plug-Ins";
     case kwKindVST2: return "/Library/Audio/Plug-Ins/VST/Ostrevan";
+#if defined(__APPLE__)
     case kwKindVST3: return "/Library/Audio/Plug-Ins/VST3";
+#else
+    case kwKindVST3: return "/usr/local/lib/vst3"; // where Linux hosts look for VST3 plug-ins
+#endif
     case kwKindWPAPI: return "/Library/Audio/Plug-Ins/WPAPI";
     case kwKindDocumentation: return name.empty() ? "/Applications/Ostrevan" : "/Applications/Ostrevan/" + name;
     case kwKindCustomData: return "/tmp";
@@ -167,33 +189,28 @@ bool KWWIDataHelper::mkdirRecursive(std::string path, int mode)
 }
 
 bool KWWIDataHelper::executeScriptFile(const KWInstallTree& tree, const std::string& relativePath,
-                                       const std::string& productName, const KWInstallContext& context,
-                                       KWErrorText& error)
+                                       const KWData& content, const std::string& productName,
+                                       const KWInstallContext& context, KWErrorText& error)
 {
-    if (!tree.addExecuteBits(relativePath))
-        return false;
-    const std::string script = tree.fullPath(relativePath);
-    const std::string user = context.userName ? *context.userName : environmentOr("USER", "root");
-    const std::string home = context.homeDir ? *context.homeDir : environmentOr("HOME", "");
-
-    std::vector<char*> argv;
-    argv.push_back(const_cast<char*>("sh"));
-    argv.push_back(const_cast<char*>(script.c_str()));
-    argv.push_back(const_cast<char*>(user.c_str()));
+    KWScriptRunner::Script script;
+    script.content = content.getPtr();
+    script.size = content.getSize();
+    const size_t slash = relativePath.rfind('/');
+    script.name = slash == std::string::npos ? relativePath : relativePath.substr(slash + 1);
+    script.user = context.user();
+    script.home = context.home();
+    script.arguments.push_back(script.user);
     if (!productName.empty())
-        argv.push_back(const_cast<char*>(productName.c_str()));
-    argv.push_back(const_cast<char*>(home.c_str()));
-    argv.push_back(nullptr);
-
-    pid_t child = -1;
-    if (posix_spawn(&child, "/bin/sh", nullptr, nullptr, argv.data(), environ) != 0)
+        script.arguments.push_back(productName);
+    script.arguments.push_back(script.home);
+    script.shell = context.shell;
+    script.privateBase = context.scriptFolder;
+    Fd folder{tree.openFolderOf(relativePath)};
+    script.workingFolder = folder.fd;
+    if (!KWScriptRunner::run(script))
     {
         error.set("Error", "No command processor available");
         return false;
-    }
-    int status = 0;
-    while (waitpid(child, &status, 0) < 0 && errno == EINTR)
-    {
     }
     return true;
 }
@@ -226,9 +243,12 @@ bool KWWIDataHelper::handleNodes(const KWPackage* package, size_t length, int pa
         const std::string relative(node.name);
         const std::string path = tree.fullPath(relative);
         const bool tolerated = isTolerated(path);
+        const bool script = node.type == kwNodePreInstallScript || node.type == kwNodePostInstallScript;
         bool modeSet = false;
+        bool decoded = false;
+        KWData content;
 
-        if (node.type == kwNodeFile || node.type == kwNodePreInstallScript || node.type == kwNodePostInstallScript)
+        if (node.type == kwNodeFile || script)
         {
             KWData packed;
             if (node.contentSize > 0)
@@ -236,8 +256,7 @@ bool KWWIDataHelper::handleNodes(const KWPackage* package, size_t length, int pa
                 packed.alloc(node.contentSize, false);
                 std::memcpy(packed.getPtr(), node.content, node.contentSize);
             }
-            KWData content;
-            const bool decoded = codec.decode(&packed, &content);
+            decoded = codec.decode(&packed, &content);
             if (!decoded && !tolerated)
             {
                 error.set("Error", "Unpack failed.");
@@ -251,7 +270,9 @@ bool KWWIDataHelper::handleNodes(const KWPackage* package, size_t length, int pa
             }
             if (decoded || content.getSize() > 0)
             {
-                switch (tree.writeFile(relative, content.getPtr(), content.getSize(), node.mode))
+                // A script gets its execute bits on the descriptor, before anyone can see it.
+                const int mode = script ? node.mode | executeBits : node.mode;
+                switch (tree.writeFile(relative, content.getPtr(), content.getSize(), mode))
                 {
                 case KWInstallTree::WriteResult::written: modeSet = true; break;
                 case KWInstallTree::WriteResult::cannotOpen:
@@ -281,15 +302,21 @@ bool KWWIDataHelper::handleNodes(const KWPackage* package, size_t length, int pa
             continue;
         }
 
-        if (!modeSet && !tree.setMode(relative, node.mode) && !tolerated)
+        if (!modeSet)
         {
-            error.set("Couldn't set file attributes", path);
-            return false;
+            const bool set = node.type == kwNodeDirectory ? tree.setDirectoryMode(relative, node.mode)
+                                                          : tree.setFileMode(relative, node.mode);
+            if (!set && !tolerated)
+            {
+                error.set("Couldn't set file attributes", path);
+                return false;
+            }
         }
 
-        if (node.type == kwNodePreInstallScript || node.type == kwNodePostInstallScript)
+        if (script)
         {
-            if (!executeScriptFile(tree, relative, productName, context, error))
+            // Only what the package holds runs: a script that did not decode cannot be started.
+            if (!decoded || !executeScriptFile(tree, relative, content, productName, context, error))
             {
                 error.set("Error", "Couldn't execute script file.");
                 return false;
@@ -328,14 +355,20 @@ bool KWWIDataHelper::installPackage(const KWPackage* package, size_t length, std
             return false;
         }
     }
-    const std::string folder = context.resolve(targetPath);
-    KWInstallTree tree;
-    if (!mkdirRecursive(folder, 0755) || !tree.open(folder))
+    // A folder that is relative or climbs with ".." could lead anywhere: it is refused.
+    std::string folder;
+    if (!KWInstallTree::normaliseFolder(targetPath, folder))
     {
-        error.set("Couldn't create directory.", folder);
+        error.set("Couldn't create directory.", context.resolve(targetPath));
         return false;
     }
-    const int passes[4] = {kwNodePreInstallScript, kwNodeDirectory, kwNodeFile, kwNodePostInstallScript};
+    KWInstallTree tree;
+    if (!tree.open(context.installRoot, folder, trustFor(context), context.resolve(folder)))
+    {
+        error.set("Couldn't create directory.", context.resolve(folder));
+        return false;
+    }
+    const int passes[] = {kwNodePreInstallScript, kwNodeDirectory, kwNodeFile, kwNodePostInstallScript};
     for (const int pass : passes)
     {
         const bool scripts = pass == kwNodePreInstallScript || pass == kwNodePostInstallScript;

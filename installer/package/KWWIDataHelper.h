@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <string>
 
+class KWData;
 class KWInstallTree;
 class KWNodeIterator;
 
@@ -32,10 +33,12 @@ public:
 
     static std::string getRootPath(int kind, int platform, std::string name);
     static bool mkdirRecursive(std::string path, int mode);
-    // Makes the script executable and runs it with /bin/sh; the script's exit status is not examined.
+    // Runs the script's content (as the package holds it, never the copy in the tree) with the
+    // shell, starting in the tree folder that holds the script; its exit status is not examined.
+    // False when it could not be started.
     static bool executeScriptFile(const KWInstallTree& tree, const std::string& relativePath,
-                                  const std::string& productName, const KWInstallContext& context,
-                                  KWErrorText& error);
+                                  const KWData& content, const std::string& productName,
+                                  const KWInstallContext& context, KWErrorText& error);
     static bool deleteScriptFile(const KWInstallTree& tree, const std::string& relativePath, KWErrorText& error);
 
 private:

@@ -48,6 +48,12 @@ inline std::ostream& operator<<(std::ostream& out, const KWErrorText& error)
     return out << '"' << error.title << "\" / \"" << error.text << '"';
 }
 
+// A kind's install folder below the install root, without its leading "/".
+inline std::string kindFolder(int kind)
+{
+    return KWWIDataHelper::getRootPath(kind, kwPlatformMacOS, "").substr(1);
+}
+
 // Position of the first node of the archive in a layout-1 package written by the writer.
 constexpr size_t firstNodeAt = KWLayout::packageHeaderSize + KWLayout::archiveHeaderSize;
 

@@ -1,81 +1,15 @@
-#include "Fixtures.h"
-#include "KWWIDataHelper.h"
-#include "TempFolder.h"
+#include "InstallFixture.h"
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 #include <sys/stat.h>
 #include <unistd.h>
-
-namespace
-{
-const std::string vst3Folder = "Library/Audio/Plug-Ins/VST3";
-
-std::string readText(const std::string& path)
-{
-    std::ifstream in(path);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-// An install root with a sentinel folder beside it that no install may touch.
-class Install : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        root = tmp / "root";
-        sentinel = tmp / "sentinel";
-        ASSERT_EQ(mkdir(root.c_str(), 0755), 0);
-        ASSERT_EQ(mkdir(sentinel.c_str(), 0755), 0);
-        writeBytes(sentinel + "/keep.txt", bytesOf("keep"));
-        chmod((sentinel + "/keep.txt").c_str(), 0600);
-        before = snapshot(sentinel);
-        context.installRoot = root;
-        context.userName = "tester";
-        context.homeDir = tmp.path();
-        oldMask = umask(022);
-    }
-
-    void TearDown() override
-    {
-        EXPECT_EQ(snapshot(sentinel), before) << "the sentinel folder changed";
-        EXPECT_EQ(modeOf(sentinel), 0755);
-        EXPECT_EQ(umask(oldMask), 022u) << "the file-creation mask changed";
-    }
-
-    bool install(const Bytes& package, const std::string& target = {})
-    {
-        EXPECT_TRUE(KWWIDataHelper::verifyPackage(asPackage(package), package.size(), error)) << error;
-        return KWWIDataHelper::installPackage(asPackage(package), package.size(), target, error, context);
-    }
-
-    std::string inFolder(const std::string& relative) const { return root + "/" + vst3Folder + "/" + relative; }
-
-    TempFolder tmp;
-    std::string root, sentinel;
-    std::map<std::string, std::string> before;
-    KWInstallContext context;
-    KWErrorText error;
-    mode_t oldMask = 0;
-};
-
-KWPackageWriter plugin()
-{
-    KWPackageWriter w;
-    w.kind = kwKindVST3;
-    return w;
-}
-} // namespace
 
 TEST_F(Install, PassOrderAndModes)
 {
     KWPackageWriter w = plugin();
     w.addScript(false, "pre.sh",
-                "d=$(dirname \"$0\")\n"
+                "d=$(pwd)\n"
                 "if [ -d \"$d/Tavro.vst3\" ]; then echo pre:folder >> \"$d/order.log\"; else echo pre:nothing >> \"$d/order.log\"; fi\n");
     w.addDirectory("Tavro.vst3", 0750);
     w.addDirectory("Tavro.vst3/Contents", 0700);
@@ -83,13 +17,15 @@ TEST_F(Install, PassOrderAndModes)
     w.addFile("Tavro.vst3/Contents/tool", bytesOf("#!/bin/sh\n"), 0777);
     w.addFile("Tavro.vst3/Contents/empty", {}, 0600);
     w.addScript(true, "Tavro.vst3/post.sh",
-                "d=$(dirname \"$0\")/..\n"
+                "d=$(pwd)/..\n"
                 "if [ -f \"$d/Tavro.vst3/Contents/plain\" ]; then echo post:file >> \"$d/order.log\"; fi\n"
                 "exit 3\n");
     ASSERT_TRUE(install(build(w))) << error;
 
     EXPECT_EQ(readText(inFolder("order.log")), "pre:nothing\npost:file\n");
-    EXPECT_EQ(modeOf(root + "/Library"), 0755);
+    // Every folder made on the way gets 0755.
+    for (size_t slash = vst3Folder.find('/'); slash != std::string::npos; slash = vst3Folder.find('/', slash + 1))
+        EXPECT_EQ(modeOf(root + "/" + vst3Folder.substr(0, slash)), 0755) << vst3Folder.substr(0, slash);
     EXPECT_EQ(modeOf(root + "/" + vst3Folder), 0755);
     const std::pair<const char*, int> modes[] = {{"Tavro.vst3", 0750},
                                                  {"Tavro.vst3/Contents", 0700},
@@ -111,7 +47,7 @@ TEST_F(Install, ScriptArgumentsArriveUnchanged)
 {
     const std::string product = "Ta \"v' ro; $(touch pwned) `touch pwned` *";
     const std::string report =
-        "d=$(dirname \"$0\")\n"
+        "d=$(pwd)\n"
         "echo \"$#\" > \"$d/args-$(basename \"$0\")\"\n"
         "for a in \"$@\"; do printf '%s\\n' \"$a\" >> \"$d/args-$(basename \"$0\")\"; done\n";
     KWPackageWriter w = plugin();
@@ -132,7 +68,7 @@ TEST_F(Install, ScriptArgumentsFromTheEnvironment)
 {
     KWPackageWriter w;
     w.kind = kwKindDocumentation;
-    w.addScript(true, "post.sh", "d=$(dirname \"$0\")\necho \"$#|$1|$2\" > \"$d/args\"\n");
+    w.addScript(true, "post.sh", "echo \"$#|$1|$2\" > args\n");
     const Bytes package = build(w);
 
     const char* oldUser = std::getenv("USER");
@@ -164,7 +100,11 @@ TEST_F(Install, FoldersByKind)
         {1, "Tavro.component", "Library/Audio/Plug-Ins/Components"},
         {2, "Tavro.aaxplugin", "Library/Application Support/Avid/Audio/Plug-Ins"},
         {3, "Tavro.vst", "Library/Audio/Plug-Ins/VST/Ostrevan"},
+#if defined(__APPLE__)
         {4, "Tavro.vst3", "Library/Audio/Plug-Ins/VST3"},
+#else
+        {4, "Tavro.vst3", "usr/local/lib/vst3"},
+#endif
         {5, "Tavro.wpapi", "Library/Audio/Plug-Ins/WPAPI"},
         {6, "Tavro Manual.pdf", "Applications/Ostrevan/Tavro"},
         {7, "Tavro.data", "tmp"},
@@ -293,7 +233,7 @@ TEST_F(Install, FileAndFolderConflicts)
     TempFolder other;
     KWInstallContext elsewhere = context;
     elsewhere.installRoot = other.path();
-    ASSERT_TRUE(KWWIDataHelper::mkdirRecursive(other / "Library/Audio/Plug-Ins", 0755));
+    ASSERT_TRUE(KWWIDataHelper::mkdirRecursive(other / vst3Folder.substr(0, vst3Folder.rfind('/')), 0755));
     writeBytes(other / vst3Folder, bytesOf("not a folder"));
     KWPackageWriter p = plugin();
     p.addFile("a", bytesOf("x"));

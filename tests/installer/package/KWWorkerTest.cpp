@@ -68,7 +68,7 @@ protected:
 
     std::string installed(const std::string& name) const
     {
-        std::ifstream in(tmp / ("root/Library/Audio/Plug-Ins/VST3/" + name + ".vst3/bin"));
+        std::ifstream in(tmp / ("root/" + kindFolder(kwKindVST3) + "/" + name + ".vst3/bin"));
         std::string s;
         std::getline(in, s);
         return s;
