@@ -34,10 +34,13 @@ int KWBundleReader::readBundle(std::vector<PackageInfo>& list)
     return readBundle(list, getBundlePath());
 }
 
-int KWBundleReader::readBundle(std::vector<PackageInfo>& list, const std::string& bundlePath)
+int KWBundleReader::readBundle(std::vector<PackageInfo>& list, const std::string& bundlePath, KWErrorText* error)
 {
     using namespace KWLayout;
     list.clear();
+    KWErrorText local;
+    KWErrorText& verifyError = error != nullptr ? *error : local;
+    verifyError.clear();
     KWData header;
     if (!header.readPartial(bundlePath.c_str(), bundleHeaderSize, 0) || header.getSize() < bundleHeaderSize)
         return unreadable;
@@ -62,7 +65,7 @@ int KWBundleReader::readBundle(std::vector<PackageInfo>& list, const std::string
         if (!bytes.readPartial(bundlePath.c_str(), static_cast<size_t>(length), offset))
             return badPackage;
         const auto* package = reinterpret_cast<const KWPackage*>(bytes.getPtr());
-        if (!KWWIDataHelper::verifyPackage(package, bytes.getSize()))
+        if (!KWWIDataHelper::verifyPackage(package, bytes.getSize(), verifyError))
             return badPackage;
         PackageInfo info = KWWIDataHelper::getPackageInfo(package, bytes.getSize());
         info.packageLength = length;

@@ -44,7 +44,8 @@ void fuzzPackageRecord(std::vector<unsigned char> bytes)
     if (!bytes.empty())
         std::memcpy(exact, bytes.data(), bytes.size());
     const auto* package = reinterpret_cast<const KWPackage*>(exact);
-    KWWIDataHelper::verifyPackage(package, bytes.size());
+    KWErrorText error;
+    KWWIDataHelper::verifyPackage(package, bytes.size(), error);
     KWWIDataHelper::getPackageInfo(package, bytes.size());
     KWNodeIterator nodes(exact, bytes.size());
     KWNodeView node;

@@ -117,11 +117,13 @@ TEST(KWPackageWriter, TreeRoundTrip)
                                   list[0].bundleOffset));
     KWInstallContext context;
     context.installRoot = tmp / "root";
+    ASSERT_EQ(mkdir(context.installRoot.c_str(), 0755), 0);
+    KWErrorText error;
     ASSERT_TRUE(KWWIDataHelper::installPackage(reinterpret_cast<const KWPackage*>(bytes.getPtr()), bytes.getSize(), {},
-                                               context))
-        << KWWIDataHelper::lastErrorStr1 << " " << KWWIDataHelper::lastErrorStr2;
-    EXPECT_EQ(snapshot(tmp / "root/Library/Audio/Plug-Ins/VST3/Tavro.vst3"), snapshot(tree));
-    EXPECT_EQ(readBytes(tmp / "root/Library/Audio/Plug-Ins/VST3/Tavro.vst3/Contents/x86_64-linux/Tavro.so"), binary);
+                                               error, context))
+        << error;
+    EXPECT_EQ(snapshot(tmp / ("root/" + kindFolder(kwKindVST3) + "/Tavro.vst3")), snapshot(tree));
+    EXPECT_EQ(readBytes(tmp / ("root/" + kindFolder(kwKindVST3) + "/Tavro.vst3/Contents/x86_64-linux/Tavro.so")), binary);
 }
 
 // The bundle the build packs from the plug-in, installed into a temporary root, byte for byte.
@@ -139,11 +141,12 @@ TEST(BuiltBundle, InstallsThePlugInByteForByte)
     {
         KWData bytes;
         ASSERT_TRUE(bytes.readPartial(bundle.c_str(), static_cast<size_t>(entry.packageLength), entry.bundleOffset));
+        KWErrorText error;
         ASSERT_TRUE(KWWIDataHelper::installPackage(reinterpret_cast<const KWPackage*>(bytes.getPtr()), bytes.getSize(),
-                                                   {}, context))
-            << KWWIDataHelper::lastErrorStr1 << " " << KWWIDataHelper::lastErrorStr2;
+                                                   {}, error, context))
+            << error;
     }
-    const std::string installed = tmp / "Library/Audio/Plug-Ins/VST3/Tavro.vst3";
+    const std::string installed = tmp / (kindFolder(kwKindVST3) + "/Tavro.vst3");
     const auto tree = snapshot(plugin);
     EXPECT_EQ(snapshot(installed), tree);
     for (const auto& [path, kind] : tree)
