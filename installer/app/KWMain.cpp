@@ -3,6 +3,7 @@
 #include "JuceKitView.h"
 #include "KWApplicationHost.h"
 #include "KWCommandLine.h"
+#include "KWDisplay.h"
 #include "KWMessageLoop.h"
 #include "KWStartup.h"
 #include "KWUrlOpener.h"
@@ -82,6 +83,13 @@ int kwmain(const KWCommandLine& options)
             setup.context.homeDir = invoking->home;
     }
 
+    const KWDisplay display;
+    if (!display.isOpen())
+    {
+        std::cerr << "QDInstallationManager: cannot open the installer window: no display"
+                     " (is DISPLAY set to a running X server?)\n";
+        return 1;
+    }
     juce::ScopedJuceInitialiser_GUI juceRunning;
     if (!haveDisplay())
     {

@@ -10,8 +10,23 @@ void KWOIPageFinish::buildPage()
     finishFrame();
 }
 
-std::array<std::string, 5> KWOIPageFinish::outcomeTexts(const InstallerModel& model, const KWWorkerState*,
-                                                        const KWWorkerState*)
+namespace
+{
+// The run's own failure in one line; empty when the run recorded none.
+std::string failureText(const KWWorkerState* run)
+{
+    if (run == nullptr || run->lastError.empty())
+        return {};
+    const KWErrorText& e = run->lastError;
+    if (e.title.empty() || e.text.empty())
+        return e.title + e.text;
+    const char last = e.title.back();
+    return e.title + (last == '.' || last == ':' ? " " : ": ") + e.text;
+}
+} // namespace
+
+std::array<std::string, 5> KWOIPageFinish::outcomeTexts(const InstallerModel& model, const KWWorkerState* initializeRun,
+                                                        const KWWorkerState* installRun)
 {
     std::array<std::string, 5> t;
     if (model.errorCode != 0)
@@ -22,6 +37,7 @@ std::array<std::string, 5> KWOIPageFinish::outcomeTexts(const InstallerModel& mo
             t[3] = "There are no product packages contained (Error code: " + std::to_string(model.errorCode) + ").";
         else
             t[3] = "Error code: " + std::to_string(model.errorCode);
+        t[4] = failureText(initializeRun);
         return t;
     }
     t[0] = "Completing the " + model.productName;
@@ -32,6 +48,7 @@ std::array<std::string, 5> KWOIPageFinish::outcomeTexts(const InstallerModel& mo
         if (package.selected && package.failed)
         {
             t[2] = "Setup failed during installation of " + package.displayName;
+            t[3] = failureText(installRun);
             return t;
         }
     }

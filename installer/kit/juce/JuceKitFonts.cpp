@@ -5,6 +5,15 @@ bool JuceKitFonts::isMonospacedFamily(const std::string& family)
     return juce::String(family).containsIgnoreCase("mono");
 }
 
+float JuceKitFonts::standInScale(const std::string& family)
+{
+    if (family == "League Gothic")
+        return 0.6f;
+    if (family == "Eurostile")
+        return 0.8f;
+    return 0.94f;
+}
+
 juce::String JuceKitFonts::faceFor(const std::string& family)
 {
     if (const auto it = faces.find(family); it != faces.end())
@@ -50,13 +59,25 @@ juce::Font JuceKitFonts::resolve(const CFontDesc* font)
         flags |= juce::Font::italic;
     if ((font->getStyle() & kUnderlineFace) != 0)
         flags |= juce::Font::underlined;
-    const float size = static_cast<float>(font->getSize());
-    juce::Font f = juce::Font(faceFor(font->getName()), size, flags).withPointHeight(size);
+    const juce::String face = faceFor(font->getName());
+    float size = static_cast<float>(font->getSize());
+    const bool standIn = face != juce::String(font->getName());
+    if (standIn && !isMonospacedFamily(font->getName()))
+        size *= standInScale(font->getName());
+    juce::Font f = juce::Font(face, size, flags).withPointHeight(size);
+    if (standIn && font->getName() == "League Gothic")
+    {
+        const juce::StringArray styles = juce::Font::findAllTypefaceStyles(face);
+        if (styles.contains("Semi Bold"))
+            f.setTypefaceStyle("Semi Bold");
+        else
+            f.setBold(true);
+    }
     if (isMonospacedFamily(font->getName()))
     {
         const float advance = f.getStringWidthFloat("0");
         if (advance > 0)
-            f.setHorizontalScale(0.5f * size / advance);
+            f.setHorizontalScale(0.5f * static_cast<float>(font->getSize()) / advance);
     }
     cache.emplace(key, f);
     return f;

@@ -19,6 +19,9 @@ public:
     // The installed face chosen for a family.
     juce::String faceFor(const std::string& family);
     static bool isMonospacedFamily(const std::string& family);
+    // How much smaller the stand-in face is set than the named one, so that text of a tall,
+    // narrow display face keeps about its width.
+    static float standInScale(const std::string& family);
 
 private:
     juce::StringArray installed;
