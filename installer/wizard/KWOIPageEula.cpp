@@ -53,7 +53,9 @@ void KWOIPageEula::buildText()
     const double w = panelWidth();
 
     const CRect viewRect(10, 80, w - 10, 320);
-    scrollView = new CKWWIScrollView(viewRect, CRect(0, 0, 650, lineCount * pitch + 46),
+    // As wide as the longest line can be, so no scroll bar offers empty space to the right.
+    const double areaWidth = 6 + wrapWidth * characterWidth + 6;
+    scrollView = new CKWWIScrollView(viewRect, CRect(0, 0, areaWidth, lineCount * pitch + 46),
                                      CScrollView::kHorizontalScrollbar | CScrollView::kVerticalScrollbar, 14);
     scrollView->setBackgroundColor(KWOIPalette::transparentColour);
     if (CScrollbar* bar = scrollView->getVerticalScrollbar())

@@ -11,7 +11,7 @@ float JuceKitFonts::standInScale(const std::string& family)
         return 0.6f;
     if (family == "Eurostile")
         return 0.8f;
-    return 0.94f;
+    return 0.9f;
 }
 
 juce::String JuceKitFonts::faceFor(const std::string& family)
