@@ -1,5 +1,7 @@
 #include "KWData.h"
 
+#include "KWReplacingFile.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -83,7 +85,13 @@ bool KWData::write(const char* path, bool appendToFile) const
 {
     if (path == nullptr || size == 0)
         return false;
-    FileCloser file{std::fopen(path, appendToFile ? "ab" : "wb")};
+    if (!appendToFile)
+    {
+        // A whole new content replaces the file at once, never leaving half of it.
+        KWReplacingFile file;
+        return file.open(path, std::nullopt) && file.write(data, static_cast<size_t>(size)) && file.commit();
+    }
+    FileCloser file{std::fopen(path, "ab")};
     if (file.f == nullptr)
         return false;
     const size_t written = std::fwrite(data, 1, static_cast<size_t>(size), file.f);

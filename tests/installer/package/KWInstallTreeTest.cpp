@@ -168,7 +168,9 @@ TEST_F(PlantedEntries, AnswerAndNothingOutsideChanges)
             EXPECT_TRUE(installed) << what << ": " << error;
             EXPECT_EQ(readText(installFolder + "/Tavro.vst3/bin"), "new") << what;
             if (c.place == Place::directoryNode)
+            {
                 EXPECT_EQ(modeOf(at), 0750) << what;
+            }
             break;
         case Answer::folderRefused:
             EXPECT_FALSE(installed) << what;
@@ -184,7 +186,9 @@ TEST_F(PlantedEntries, AnswerAndNothingOutsideChanges)
             break;
         }
         if (c.answer != Answer::installs)
+        {
             EXPECT_EQ(modeOf(at), modeBefore) << what << ": the planted entry changed";
+        }
         EXPECT_EQ(snapshot(sentinel), before) << what << ": the sentinel folder changed";
     }
     root = tmp / "root";
@@ -262,4 +266,36 @@ TEST_F(Install, StaleTemporaryOfAnInterruptedInstallIsRemoved)
     EXPECT_EQ(readBytes(inFolder("Tavro.vst3/bin")), big);
     for (const auto& [path, kind] : snapshot(root))
         EXPECT_EQ(path.find(".qdpart"), std::string::npos) << path;
+}
+
+// Whatever sits at a file's temporary name is taken for what an interrupted write left: it is
+// removed (a link without following it), unless it is a folder, which fails the write.
+TEST(KWReplacingFile, WhatSitsAtTheTemporaryName)
+{
+    const struct
+    {
+        const char* what;
+        void (*plant)(const std::string& at, const std::string& outside);
+        bool writes;
+    } cases[] = {
+        {"stale file", [](const std::string& at, const std::string&) { writeBytes(at, bytesOf("half")); }, true},
+        {"link", [](const std::string& at, const std::string& outside) { ASSERT_EQ(symlink(outside.c_str(), at.c_str()), 0); }, true},
+        {"FIFO", [](const std::string& at, const std::string&) { ASSERT_EQ(mkfifo(at.c_str(), 0600), 0); }, true},
+        {"folder", [](const std::string& at, const std::string&) { ASSERT_EQ(mkdir(at.c_str(), 0755), 0); }, false},
+    };
+    for (const auto& c : cases)
+    {
+        TempFolder tmp;
+        const std::string outside = tmp / "outside.txt", target = tmp / "file.bin";
+        writeBytes(outside, bytesOf("outside"));
+        writeBytes(target, bytesOf("old"));
+        const int oldMode = modeOf(target);
+        c.plant(tmp / KWReplacingFile::temporaryName("file.bin"), outside);
+        KWReplacingFile file;
+        const bool written = file.open(target, 0640) && file.write("new", 3) && file.commit();
+        EXPECT_EQ(written, c.writes) << c.what;
+        EXPECT_EQ(readText(target), c.writes ? "new" : "old") << c.what;
+        EXPECT_EQ(modeOf(target), c.writes ? 0640 : oldMode) << c.what;
+        EXPECT_EQ(readText(outside), "outside") << c.what;
+    }
 }

@@ -102,7 +102,11 @@ TEST(KWPackageWriter, TreeRoundTrip)
     w.version[0] = 1;
     w.version[1] = 2;
     ASSERT_TRUE(w.addTree(tree, "Tavro.vst3")) << w.error();
-    writeBytes(tmp / "QDData.qdbundle", bundleOf({build(w)}));
+    const Bytes package = build(w);
+    // Streamed into a file, the package is the same, byte for byte.
+    ASSERT_TRUE(w.writeFile(tmp / "Tavro.qdpkg")) << w.error();
+    EXPECT_EQ(readBytes(tmp / "Tavro.qdpkg"), package);
+    writeBytes(tmp / "QDData.qdbundle", bundleOf({package}));
 
     std::vector<PackageInfo> list;
     ASSERT_EQ(KWBundleReader::readBundle(list, tmp / "QDData.qdbundle"), 0);
@@ -150,6 +154,33 @@ TEST(BuiltBundle, InstallsThePlugInByteForByte)
     const auto tree = snapshot(plugin);
     EXPECT_EQ(snapshot(installed), tree);
     for (const auto& [path, kind] : tree)
+    {
         if (kind[0] == 'f')
+        {
             EXPECT_EQ(readBytes(installed + "/" + path), readBytes(plugin + "/" + path)) << path;
+        }
+    }
+}
+
+// A package or bundle that cannot be written whole leaves the old file as it was and no
+// temporary beside it.
+TEST(KWPackageWriter, FailedWritesKeepTheOldFile)
+{
+    TempFolder tmp;
+    const std::string out = tmp / "Tavro.qdpkg";
+    writeBytes(out, bytesOf("old package"));
+    ASSERT_EQ(mkdir((tmp / "tree").c_str(), 0755), 0);
+    writeBytes(tmp / "tree/bin", bytesOf("binary"));
+    KWPackageWriter w;
+    ASSERT_TRUE(w.addTree(tmp / "tree", "Tavro.vst3")) << w.error();
+    // The file goes away between packing and writing.
+    ASSERT_EQ(unlink((tmp / "tree/bin").c_str()), 0);
+    EXPECT_FALSE(w.writeFile(out));
+    EXPECT_EQ(w.error(), "cannot read " + (tmp / "tree/bin"));
+
+    KWBundleWriter empty;
+    EXPECT_FALSE(empty.writeFile(out));
+    for (const auto& [path, kind] : snapshot(tmp.path()))
+        EXPECT_EQ(path.find(".qdpart"), std::string::npos) << path;
+    EXPECT_EQ(readText(out), "old package");
 }
