@@ -31,6 +31,8 @@ int64_t fileLength(FILE* f)
 }
 
 void anchorForResourceLookup() {}
+
+constexpr size_t maxResourcePath = 2048;
 }
 
 KWData::~KWData()
@@ -150,7 +152,7 @@ bool KWData::fromResource(const char* name, size_t offset)
     if (macos == std::string::npos)
         return false;
     std::string path = image.substr(0, macos) + "/Resources/" + name;
-    if (path.size() > 2048)
+    if (path.size() > maxResourcePath)
         return false;
     return read(path.c_str(), offset);
 }

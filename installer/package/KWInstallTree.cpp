@@ -1,5 +1,6 @@
 #include "KWInstallTree.h"
 
+#include "KWFd.h"
 #include "KWNodeIterator.h"
 #include "KWReplacingFile.h"
 
@@ -23,16 +24,6 @@ constexpr int maxLinksFollowed = 40;
 // A missing folder is made and looked at again this often while others race to put things there.
 constexpr int raceAttempts = 3;
 constexpr size_t linkTargetMax = 4096;
-
-struct Fd
-{
-    int fd;
-    ~Fd()
-    {
-        if (fd >= 0)
-            close(fd);
-    }
-};
 
 bool trustedOwner(uid_t owner, const KWFolderTrust& trust)
 {
@@ -265,7 +256,7 @@ int KWInstallTree::openFolderOf(std::string_view relative) const
 bool KWInstallTree::exists(std::string_view relative) const
 {
     std::string leaf;
-    Fd parent{openParent(relative, leaf)};
+    KWFd parent{openParent(relative, leaf)};
     struct stat st;
     return parent.fd >= 0 && fstatat(parent.fd, leaf.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
 }
@@ -273,29 +264,29 @@ bool KWInstallTree::exists(std::string_view relative) const
 bool KWInstallTree::createDirectory(std::string_view relative) const
 {
     std::string leaf;
-    Fd parent{openParent(relative, leaf)};
+    KWFd parent{openParent(relative, leaf)};
     return parent.fd >= 0 && mkdirat(parent.fd, leaf.c_str(), newFolderMode) == 0;
 }
 
 bool KWInstallTree::setDirectoryMode(std::string_view relative, int mode) const
 {
     std::string leaf;
-    Fd parent{openParent(relative, leaf)};
+    KWFd parent{openParent(relative, leaf)};
     if (parent.fd < 0)
         return false;
     // Opened as a directory without following a link: a file, a hard link or a FIFO planted
     // where a folder belongs fails here and keeps its bits.
-    Fd folder{openat(parent.fd, leaf.c_str(), dirFlags)};
+    KWFd folder{openat(parent.fd, leaf.c_str(), dirFlags)};
     return folder.fd >= 0 && fchmod(folder.fd, static_cast<mode_t>(mode & permissionBits)) == 0;
 }
 
 bool KWInstallTree::setFileMode(std::string_view relative, int mode) const
 {
     std::string leaf;
-    Fd parent{openParent(relative, leaf)};
+    KWFd parent{openParent(relative, leaf)};
     if (parent.fd < 0)
         return false;
-    Fd file{openat(parent.fd, leaf.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC)};
+    KWFd file{openat(parent.fd, leaf.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC)};
     struct stat st;
     // A second name means the same file lies elsewhere too, perhaps outside the tree.
     return file.fd >= 0 && fstat(file.fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink == 1
@@ -306,7 +297,7 @@ KWInstallTree::WriteResult KWInstallTree::writeFile(std::string_view relative, c
                                                     int mode) const
 {
     std::string leaf;
-    Fd parent{openParent(relative, leaf)};
+    KWFd parent{openParent(relative, leaf)};
     if (parent.fd < 0)
         return WriteResult::cannotOpen;
     KWReplacingFile file;
@@ -318,7 +309,7 @@ KWInstallTree::WriteResult KWInstallTree::writeFile(std::string_view relative, c
 void KWInstallTree::removeFile(std::string_view relative) const
 {
     std::string leaf;
-    Fd parent{openParent(relative, leaf)};
+    KWFd parent{openParent(relative, leaf)};
     if (parent.fd >= 0)
         unlinkat(parent.fd, leaf.c_str(), 0);
 }
@@ -326,7 +317,7 @@ void KWInstallTree::removeFile(std::string_view relative) const
 void KWInstallTree::makeLink(std::string_view relative, const char* target) const
 {
     std::string leaf;
-    Fd parent{openParent(relative, leaf)};
+    KWFd parent{openParent(relative, leaf)};
     if (parent.fd >= 0)
         symlinkat(target, parent.fd, leaf.c_str());
 }

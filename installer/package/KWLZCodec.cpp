@@ -18,6 +18,8 @@ constexpr size_t minCopy = 3;
 constexpr size_t maxDistance = 4095;
 constexpr uint32_t none = UINT32_MAX;
 constexpr unsigned maxHashBits = 15;
+// matchLength may read this far from both places at once (two 8-byte words past a 17-byte cap).
+constexpr size_t wideRead = 24;
 
 // Small inputs get small tables; the table size changes only the speed, never the matches.
 unsigned hashBitsFor(size_t size)
@@ -262,7 +264,7 @@ public:
         insertUpTo(d);
         const size_t remaining = size - d;
         const uint64_t prefix = loadPrefix(data + d, remaining);
-        const bool wide = remaining >= 24;
+        const bool wide = remaining >= wideRead;
         if (maxLen >= 8)
             if (const size_t length = eight.find(data, d, prefix, maxLen, farthest, wide, distance))
                 return length;

@@ -1,5 +1,7 @@
 #include "KWScriptRunner.h"
 
+#include "KWFd.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
@@ -19,16 +21,6 @@ constexpr int permissionBits = 07777;
 constexpr int nameAttempts = 8;
 constexpr int walkDescriptors = 16;
 constexpr const char* privatePrefix = "qdscript-";
-
-struct Fd
-{
-    int fd;
-    ~Fd()
-    {
-        if (fd >= 0)
-            close(fd);
-    }
-};
 
 // Nobody but root (and this process's user) may rename or replace entries of the base: it is
 // theirs and not writable by others, or a sticky folder of root's.
@@ -75,7 +67,7 @@ public:
 
     bool make(const KWScriptRunner::Script& script)
     {
-        Fd base{open(script.privateBase.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
+        KWFd base{open(script.privateBase.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
         if (base.fd < 0 || !baseIsSafe(base.fd))
             return false;
         std::string name;
@@ -91,12 +83,12 @@ public:
         }
         if (folderPath.empty())
             return false;
-        Fd folder{openat(base.fd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC)};
+        KWFd folder{openat(base.fd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC)};
         struct stat st;
         if (folder.fd < 0 || fstat(folder.fd, &st) != 0 || st.st_uid != geteuid()
             || (st.st_mode & permissionBits & ~privateMode) != 0)
             return false;
-        Fd file{openat(folder.fd, script.name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, privateMode)};
+        KWFd file{openat(folder.fd, script.name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, privateMode)};
         if (file.fd < 0)
             return false;
         for (size_t done = 0; done < script.size;)

@@ -2,6 +2,7 @@
 
 #include "KWCrypto.h"
 #include "KWData.h"
+#include "KWFd.h"
 #include "KWFileHelpers.h"
 #include "KWInstallTree.h"
 #include "KWLZCodec.h"
@@ -38,17 +39,8 @@ void cutAt(std::string& s, const char* word)
 }
 
 constexpr int executeBits = 0111;
+constexpr int versionCount = 4;
 constexpr size_t passwordBufferSize = 16384;
-
-struct Fd
-{
-    int fd;
-    ~Fd()
-    {
-        if (fd >= 0)
-            close(fd);
-    }
-};
 
 // Root, and the user the install is for when the system knows them.
 KWFolderTrust trustFor(const KWInstallContext& context)
@@ -99,7 +91,7 @@ bool KWWIDataHelper::verifyPackage(const KWPackage* package, size_t length, KWEr
     }
     md5Context md5;
     KWCrypto::md5(reinterpret_cast<const char*>(bytes + packageDigestedFrom), length - packageDigestedFrom, &md5);
-    if (std::memcmp(md5.digest, bytes + packageDigestOffset, 16) != 0)
+    if (std::memcmp(md5.digest, bytes + packageDigestOffset, sizeof md5.digest) != 0)
     {
         error.set("File corrupted.", "Installer was corrupted.");
         return false;
@@ -145,7 +137,7 @@ PackageInfo KWWIDataHelper::getPackageInfo(const KWPackage* package, size_t leng
         return info;
     info.kind = kw_packageField(package, packageKindOffset);
     info.platform = kw_packageField(package, packagePlatformOffset);
-    for (int i = 0; i < 4; ++i)
+    for (int i = 0; i < versionCount; ++i)
         info.version[i] = kw_packageField(package, packageVersionOffset + 4 * static_cast<size_t>(i));
     info.name = getPackageName(package, length);
     info.valid = true;
@@ -205,7 +197,7 @@ bool KWWIDataHelper::executeScriptFile(const KWInstallTree& tree, const std::str
     script.arguments.push_back(script.home);
     script.shell = context.shell;
     script.privateBase = context.scriptFolder;
-    Fd folder{tree.openFolderOf(relativePath)};
+    KWFd folder{tree.openFolderOf(relativePath)};
     script.workingFolder = folder.fd;
     if (!KWScriptRunner::run(script))
     {

@@ -10,6 +10,8 @@
 
 namespace
 {
+constexpr float fullPercent = 100.0f;
+
 std::string bundlePathOf(const KWWorkerState& state)
 {
     return state.bundlePath.empty() ? KWBundleReader::getBundlePath() : state.bundlePath;
@@ -120,7 +122,7 @@ void* KWWorker::installWorker(void* argument)
                 break;
             }
             ++installed;
-            state->percent.store(static_cast<int32_t>(static_cast<float>(installed) / static_cast<float>(selected) * 100.0f),
+            state->percent.store(static_cast<int32_t>(static_cast<float>(installed) / static_cast<float>(selected) * fullPercent),
                                  std::memory_order_relaxed);
         }
         KWBundleReader::buildCatalogue(state->model, list);

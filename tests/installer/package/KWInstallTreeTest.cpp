@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <pwd.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -298,4 +299,27 @@ TEST(KWReplacingFile, WhatSitsAtTheTemporaryName)
         EXPECT_EQ(modeOf(target), c.writes ? 0640 : oldMode) << c.what;
         EXPECT_EQ(readText(outside), "outside") << c.what;
     }
+}
+
+// A folder of the user the install is for may lie on the way (a folder they chose in their
+// home); the same folder is refused for an install for somebody else.
+TEST_F(Install, FoldersOfTheUserTheInstallIsFor)
+{
+    const passwd* user = getpwnam("nobody");
+    if (user == nullptr || user->pw_uid == 0)
+        GTEST_SKIP() << "no unprivileged user to own the folder";
+    const std::string home = root + "/home/someone";
+    ASSERT_TRUE(KWWIDataHelper::mkdirRecursive(home, 0755));
+    ASSERT_EQ(chown(home.c_str(), user->pw_uid, user->pw_gid), 0);
+    KWPackageWriter w;
+    w.kind = kwKindVST2;
+    w.addFile("Tavro.so", bytesOf("vst2"));
+    const Bytes package = build(w);
+
+    context.userName = "tester";
+    EXPECT_FALSE(install(package, "/home/someone/.vst"));
+    EXPECT_EQ(error, (KWErrorText{"Couldn't create directory.", home + "/.vst"}));
+    context.userName = "nobody";
+    EXPECT_TRUE(install(package, "/home/someone/.vst")) << error;
+    EXPECT_EQ(readText(home + "/.vst/Tavro.so"), "vst2");
 }
