@@ -9,7 +9,14 @@
 // The catalogue that the wizard's pages and the workers share.
 struct InstallerModel
 {
-    int32_t catalogueState = 0; // 0 not read yet, 1 no packages, 2 built
+    enum : int32_t
+    {
+        catalogueNotRead = 0,
+        catalogueEmpty = 1, // the package list was empty
+        catalogueBuilt = 2,
+    };
+
+    int32_t catalogueState = catalogueNotRead;
     int32_t errorCode = 0;      // initialisation error code, 0 for none
     std::vector<PackageInfo> packages;
     std::string productName = "empty";

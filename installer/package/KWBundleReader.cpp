@@ -9,6 +9,10 @@
 
 namespace
 {
+constexpr size_t firstPathBuffer = 1024;
+constexpr size_t largestPathBuffer = 1 << 20;
+constexpr int applicationDepth = 3;
+
 void dropLastComponent(std::string& path)
 {
     const size_t at = path.find_last_of("/\\");
@@ -19,12 +23,21 @@ void dropLastComponent(std::string& path)
 
 std::string KWBundleReader::getBundlePath()
 {
-    char buffer[1024];
-    const ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
-    if (n <= 0)
+    // A buffer the link fills to its end may have cut the path: try again with a larger one.
+    std::string path;
+    for (size_t size = firstPathBuffer; size <= largestPathBuffer && path.empty(); size *= 2)
+    {
+        std::string buffer(size, '\0');
+        const ssize_t n = readlink("/proc/self/exe", buffer.data(), buffer.size());
+        if (n <= 0)
+            return {};
+        if (static_cast<size_t>(n) < buffer.size())
+            path.assign(buffer.data(), static_cast<size_t>(n));
+    }
+    if (path.empty())
         return {};
-    std::string path(buffer, static_cast<size_t>(n));
-    for (int i = 0; i < 3; ++i)
+    // X.app/Contents/MacOS/X: the application's own folder is three components up.
+    for (int i = 0; i < applicationDepth; ++i)
         dropLastComponent(path);
     return path + "/Contents/Resources/QDData.qdbundle";
 }
@@ -34,10 +47,13 @@ int KWBundleReader::readBundle(std::vector<PackageInfo>& list)
     return readBundle(list, getBundlePath());
 }
 
-int KWBundleReader::readBundle(std::vector<PackageInfo>& list, const std::string& bundlePath)
+int KWBundleReader::readBundle(std::vector<PackageInfo>& list, const std::string& bundlePath, KWErrorText* error)
 {
     using namespace KWLayout;
     list.clear();
+    KWErrorText local;
+    KWErrorText& verifyError = error != nullptr ? *error : local;
+    verifyError.clear();
     KWData header;
     if (!header.readPartial(bundlePath.c_str(), bundleHeaderSize, 0) || header.getSize() < bundleHeaderSize)
         return unreadable;
@@ -62,7 +78,7 @@ int KWBundleReader::readBundle(std::vector<PackageInfo>& list, const std::string
         if (!bytes.readPartial(bundlePath.c_str(), static_cast<size_t>(length), offset))
             return badPackage;
         const auto* package = reinterpret_cast<const KWPackage*>(bytes.getPtr());
-        if (!KWWIDataHelper::verifyPackage(package, bytes.getSize()))
+        if (!KWWIDataHelper::verifyPackage(package, bytes.getSize(), verifyError))
             return badPackage;
         PackageInfo info = KWWIDataHelper::getPackageInfo(package, bytes.getSize());
         info.packageLength = length;
@@ -77,14 +93,14 @@ const char* KWBundleReader::kindSuffix(int kind)
 {
     switch (kind)
     {
-    case 0: return " KW";
-    case 1: return " AU";
-    case 2: return " AAX";
-    case 3: return " VST2.4";
-    case 4: return " VST3";
-    case 5: return " MR";
-    case 6: return " Documentation";
-    case 7: return " Custom Data";
+    case kwKindBrandFolder: return " KW";
+    case kwKindAudioUnit: return " AU";
+    case kwKindAAX: return " AAX";
+    case kwKindVST2: return " VST2.4";
+    case kwKindVST3: return " VST3";
+    case kwKindWPAPI: return " MR";
+    case kwKindDocumentation: return " Documentation";
+    case kwKindCustomData: return " Custom Data";
     default: return " (unknown format)";
     }
 }
@@ -93,11 +109,11 @@ const char* KWBundleReader::platformSuffix(int platform)
 {
     switch (platform)
     {
-    case 0: return " (MacOS)";
-    case 1: return " (Win)";
-    case 2: return " (Win 64-bit)";
-    case 3: return " (Win 32-bit)";
-    case 4: return " (VenueAAX)";
+    case kwPlatformMacOS: return " (MacOS)";
+    case kwPlatformWin: return " (Win)";
+    case kwPlatformWin64: return " (Win 64-bit)";
+    case kwPlatformWin32: return " (Win 32-bit)";
+    case kwPlatformVenueAAX: return " (VenueAAX)";
     default: return "";
     }
 }
@@ -108,14 +124,14 @@ int KWBundleReader::buildCatalogue(InstallerModel* model, std::vector<PackageInf
         return internalError;
     if (list.empty())
     {
-        model->catalogueState = 1;
+        model->catalogueState = InstallerModel::catalogueEmpty;
         return noPackages;
     }
     for (PackageInfo& entry : list)
         entry.displayName = entry.name + kindSuffix(entry.kind) + platformSuffix(entry.platform);
     if (&model->packages != &list)
         model->packages = list;
-    model->catalogueState = 2;
+    model->catalogueState = InstallerModel::catalogueBuilt;
 
     std::string product = list.front().name;
     for (const PackageInfo& entry : list)

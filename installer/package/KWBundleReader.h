@@ -1,6 +1,7 @@
 #pragma once
 
 #include "InstallerModel.h"
+#include "KWErrorText.h"
 #include "PackageInfo.h"
 
 #include <string>
@@ -27,7 +28,8 @@ public:
     static std::string getBundlePath();
 
     static int readBundle(std::vector<PackageInfo>& list);
-    static int readBundle(std::vector<PackageInfo>& list, const std::string& bundlePath);
+    // error, when given, receives the verifier's texts for the package that stopped the read.
+    static int readBundle(std::vector<PackageInfo>& list, const std::string& bundlePath, KWErrorText* error = nullptr);
 
     static int buildCatalogue(InstallerModel* model, std::vector<PackageInfo>& list);
 

@@ -3,10 +3,22 @@
 #include "KWByteOrder.h"
 #include "KWPackage.h"
 
-#include <cstdio>
-#include <unistd.h>
+#include "KWReplacingFile.h"
 
-bool KWBundleWriter::build(std::vector<unsigned char>& bundle) const
+namespace
+{
+// The bundle header for count packages.
+std::vector<unsigned char> bundleHeader(size_t count)
+{
+    using namespace KWLayout;
+    std::vector<unsigned char> head(bundleHeaderSize, 0);
+    kw_writeU32(head.data(), bundleMagic);
+    kw_writeU32(head.data() + bundleCountOffset, static_cast<uint32_t>(count));
+    return head;
+}
+} // namespace
+
+bool KWBundleWriter::check() const
 {
     using namespace KWLayout;
     if (packages.empty() || packages.size() > maxPackageCount)
@@ -14,9 +26,6 @@ bool KWBundleWriter::build(std::vector<unsigned char>& bundle) const
         lastError = "a bundle holds 1 to 2048 packages";
         return false;
     }
-    std::vector<unsigned char> out(bundleHeaderSize, 0);
-    kw_writeU32(out.data(), bundleMagic);
-    kw_writeU32(out.data() + bundleCountOffset, static_cast<uint32_t>(packages.size()));
     for (const auto& package : packages)
     {
         if (package.size() < minPackageSize)
@@ -24,29 +33,33 @@ bool KWBundleWriter::build(std::vector<unsigned char>& bundle) const
             lastError = "not a package record";
             return false;
         }
-        out.insert(out.end(), package.begin(), package.end());
     }
+    return true;
+}
+
+bool KWBundleWriter::build(std::vector<unsigned char>& bundle) const
+{
+    if (!check())
+        return false;
+    std::vector<unsigned char> out = bundleHeader(packages.size());
+    for (const auto& package : packages)
+        out.insert(out.end(), package.begin(), package.end());
     bundle = std::move(out);
     return true;
 }
 
 bool KWBundleWriter::writeFile(const std::string& path) const
 {
-    std::vector<unsigned char> bytes;
-    if (!build(bytes))
+    if (!check())
         return false;
-    const std::string temporary = path + ".part" + std::to_string(getpid());
-    FILE* f = std::fopen(temporary.c_str(), "wb");
-    if (f == nullptr)
+    // Written package by package: the bundle is never held whole beside its packages.
+    KWReplacingFile file;
+    const std::vector<unsigned char> head = bundleHeader(packages.size());
+    bool ok = file.open(path, std::nullopt) && file.write(head.data(), head.size());
+    for (const auto& package : packages)
+        ok = ok && file.write(package.data(), package.size());
+    if (!ok || !file.commit())
     {
-        lastError = "cannot write " + path;
-        return false;
-    }
-    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    const bool closed = std::fclose(f) == 0;
-    if (!written || !closed || std::rename(temporary.c_str(), path.c_str()) != 0)
-    {
-        std::remove(temporary.c_str());
         lastError = "cannot write " + path;
         return false;
     }

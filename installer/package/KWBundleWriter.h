@@ -14,6 +14,8 @@ public:
     const std::string& error() const { return lastError; }
 
 private:
+    bool check() const;
+
     std::vector<std::vector<unsigned char>> packages;
     mutable std::string lastError;
 };

@@ -1,5 +1,7 @@
 #include "KWData.h"
 
+#include "KWReplacingFile.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -29,6 +31,8 @@ int64_t fileLength(FILE* f)
 }
 
 void anchorForResourceLookup() {}
+
+constexpr size_t maxResourcePath = 2048;
 }
 
 KWData::~KWData()
@@ -83,7 +87,13 @@ bool KWData::write(const char* path, bool appendToFile) const
 {
     if (path == nullptr || size == 0)
         return false;
-    FileCloser file{std::fopen(path, appendToFile ? "ab" : "wb")};
+    if (!appendToFile)
+    {
+        // A whole new content replaces the file at once, never leaving half of it.
+        KWReplacingFile file;
+        return file.open(path, std::nullopt) && file.write(data, static_cast<size_t>(size)) && file.commit();
+    }
+    FileCloser file{std::fopen(path, "ab")};
     if (file.f == nullptr)
         return false;
     const size_t written = std::fwrite(data, 1, static_cast<size_t>(size), file.f);
@@ -142,7 +152,7 @@ bool KWData::fromResource(const char* name, size_t offset)
     if (macos == std::string::npos)
         return false;
     std::string path = image.substr(0, macos) + "/Resources/" + name;
-    if (path.size() > 2048)
+    if (path.size() > maxResourcePath)
         return false;
     return read(path.c_str(), offset);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstdlib>
 #include <optional>
 #include <string>
 
@@ -13,8 +14,14 @@ struct KWInstallContext
     std::optional<std::string> homeDir;  // unset: HOME, else empty
     // Checked between nodes; when raised the package stops there and fails.
     const std::atomic<bool>* stopRequested = nullptr;
+    // The shell that runs package scripts, and where their private copies are made.
+    std::string shell = "/bin/sh";
+    std::string scriptFolder = "/tmp";
 
-    // The folder below the install root.
+    std::string user() const { return userName ? *userName : environmentOr("USER", "root"); }
+    std::string home() const { return homeDir ? *homeDir : environmentOr("HOME", ""); }
+
+    // The folder below the install root, as it is shown in error texts.
     std::string resolve(const std::string& folder) const
     {
         if (installRoot.empty() || installRoot == "/")
@@ -23,5 +30,12 @@ struct KWInstallContext
         while (root.size() > 1 && root.back() == '/')
             root.pop_back();
         return folder.empty() || folder.front() != '/' ? root + "/" + folder : root + folder;
+    }
+
+private:
+    static std::string environmentOr(const char* name, const char* fallback)
+    {
+        const char* value = std::getenv(name);
+        return value != nullptr ? std::string(value) : std::string(fallback);
     }
 };

@@ -18,6 +18,8 @@ constexpr size_t minCopy = 3;
 constexpr size_t maxDistance = 4095;
 constexpr uint32_t none = UINT32_MAX;
 constexpr unsigned maxHashBits = 15;
+// matchLength may read this far from both places at once (two 8-byte words past a 17-byte cap).
+constexpr size_t wideRead = 24;
 
 // Small inputs get small tables; the table size changes only the speed, never the matches.
 unsigned hashBitsFor(size_t size)
@@ -66,12 +68,21 @@ inline size_t matchLength(const unsigned char* there, const unsigned char* here,
     return m;
 }
 
-// Writes tokens straight into a buffer large enough for the whole stream; a group's flag byte
-// is reserved when the group begins and filled in when it is complete.
+// Gathers tokens into a buffer and hands it to the sink whenever complete groups fill most of
+// it, so the stream never has to be held whole. A group's flag byte is reserved when the group
+// begins and filled in when it is complete.
 class GroupWriter
 {
 public:
-    GroupWriter(unsigned char* out, size_t start) : out(out), flagAt(start), pos(start + 1) {}
+    GroupWriter(KWLZCodec::StreamSink sink, void* sinkData) : sink(sink), sinkData(sinkData) {}
+
+    // The stream header goes in front of the first group.
+    void header(const unsigned char* bytes, size_t size)
+    {
+        std::memcpy(out, bytes, size);
+        flagAt = size;
+        pos = size + 1;
+    }
 
     void literal(unsigned char byte)
     {
@@ -87,30 +98,40 @@ public:
         advance();
     }
 
-    // Adds the end-of-group token and answers the stream's size.
-    size_t finish()
+    // Adds the end-of-group token and hands over the rest; false when the sink refused a piece.
+    bool finish()
     {
         flag |= 0x80u >> tokens;
         out[pos++] = 0;
         out[flagAt] = static_cast<unsigned char>(flag);
-        return pos;
+        return ok && sink(sinkData, out, pos);
     }
 
 private:
+    static constexpr size_t capacity = 64 * 1024;
+    static constexpr size_t largestGroup = 1 + 8 * 2; // a flag byte and eight copy tokens
+
     void advance()
     {
-        if (++tokens == 8)
+        if (++tokens < 8)
+            return;
+        out[flagAt] = static_cast<unsigned char>(flag);
+        flag = 0;
+        tokens = 0;
+        if (pos + largestGroup > capacity)
         {
-            out[flagAt] = static_cast<unsigned char>(flag);
-            flagAt = pos++;
-            flag = 0;
-            tokens = 0;
+            ok = ok && sink(sinkData, out, pos);
+            pos = 0;
         }
+        flagAt = pos++;
     }
 
-    unsigned char* out;
-    size_t flagAt;
-    size_t pos;
+    KWLZCodec::StreamSink sink;
+    void* sinkData;
+    bool ok = true;
+    unsigned char out[capacity];
+    size_t flagAt = 0;
+    size_t pos = 1;
     unsigned flag = 0;
     unsigned tokens = 0;
 };
@@ -243,7 +264,7 @@ public:
         insertUpTo(d);
         const size_t remaining = size - d;
         const uint64_t prefix = loadPrefix(data + d, remaining);
-        const bool wide = remaining >= 24;
+        const bool wide = remaining >= wideRead;
         if (maxLen >= 8)
             if (const size_t length = eight.find(data, d, prefix, maxLen, farthest, wide, distance))
                 return length;
@@ -316,20 +337,37 @@ bool KWLZCodec::encode(const KWData* source, KWData* destination, ProgressCallba
 {
     if (source == nullptr || destination == nullptr)
         return false;
-    const size_t n = source->getSize();
+    std::vector<unsigned char> stream;
+    auto collect = [](void* data, const unsigned char* bytes, size_t size) {
+        auto* out = static_cast<std::vector<unsigned char>*>(data);
+        out->insert(out->end(), bytes, bytes + size);
+        return true;
+    };
+    if (!encodeTo(source->getPtr(), source->getSize(), collect, &stream, progress, userData, level))
+        return false;
+    destination->dealloc();
+    if (!destination->alloc(stream.size(), false))
+        return false;
+    std::memcpy(destination->getPtr(), stream.data(), stream.size());
+    return true;
+}
+
+bool KWLZCodec::encodeTo(const unsigned char* in, size_t n, StreamSink sink, void* sinkData, ProgressCallback progress,
+                         void* userData, double level)
+{
+    if (sink == nullptr || (in == nullptr && n > 0))
+        return false;
     if (n > UINT32_MAX - 1)
         return false; // N is a 32-bit field
-    const unsigned char* in = source->getPtr();
 
-    // Tokens take at most one byte per input byte; one flag byte per eight tokens, and the end
-    // token and its group's flag byte.
-    const size_t capacity = KWLayout::streamHeaderSize + n + n / 8 + 4;
-    const std::unique_ptr<unsigned char[]> out(new unsigned char[capacity]);
-    kw_writeU32(out.get(), KWLayout::streamMagic);
-    kw_writeU32(out.get() + 4, static_cast<uint32_t>(n));
+    unsigned char head[KWLayout::streamHeaderSize];
+    kw_writeU32(head, KWLayout::streamMagic);
+    kw_writeU32(head + 4, static_cast<uint32_t>(n));
+    // The writer's buffer is large; it lives on the heap, not on the caller's stack.
+    const auto groups = std::make_unique<GroupWriter>(sink, sinkData);
+    groups->header(head, sizeof head);
 
     const size_t window = static_cast<size_t>(std::max(0, std::min<int>(static_cast<int>(maxDistance), windowLimit(in, n, level))));
-    GroupWriter groups(out.get(), KWLayout::streamHeaderSize);
     MatchFinder finder(in, n);
     const size_t tenth = n / 10;
     size_t sinceReport = 0;
@@ -346,12 +384,12 @@ bool KWLZCodec::encode(const KWData* source, KWData* destination, ProgressCallba
             length = finder.find(d, maxLen, farthest, distance);
         if (length == 0)
         {
-            groups.literal(in[d]);
+            groups->literal(in[d]);
             length = 1;
         }
         else
         {
-            groups.copy(length, distance);
+            groups->copy(length, distance);
         }
         d += length;
         if (progress != nullptr)
@@ -364,13 +402,7 @@ bool KWLZCodec::encode(const KWData* source, KWData* destination, ProgressCallba
             }
         }
     }
-    const size_t outSize = groups.finish();
-
-    destination->dealloc();
-    if (!destination->alloc(outSize, false))
-        return false;
-    std::memcpy(destination->getPtr(), out.get(), outSize);
-    return true;
+    return groups->finish();
 }
 
 bool KWLZCodec::decode(const KWData* source, KWData* destination)

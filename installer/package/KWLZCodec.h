@@ -18,6 +18,12 @@ public:
     // farthest position first, so the output depends only on the input and the level.
     virtual bool encode(const KWData* source, KWData* destination, ProgressCallback progress, void* userData,
                         double level);
+    // The same stream for size bytes at data, handed to sink in pieces of up to 64 KiB, so that
+    // it never has to be held whole.
+    // Receives a stream piece by piece, in order; answers false to stop the encoder.
+    using StreamSink = bool (*)(void* sinkData, const unsigned char* bytes, size_t size);
+    static bool encodeTo(const unsigned char* data, size_t size, StreamSink sink, void* sinkData,
+                         ProgressCallback progress, void* userData, double level);
 
     // Expands a stream into destination. True only when the stream is whole: every token inside
     // the input and the output, exactly N bytes produced, and the stream closed by an

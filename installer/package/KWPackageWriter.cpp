@@ -6,18 +6,28 @@
 #include "KWNodeIterator.h"
 #include "KWPackage.h"
 
+#include "KWReplacingFile.h"
+
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <cstring>
 #include <dirent.h>
-#include <fstream>
-#include <iterator>
+#include <fcntl.h>
 #include <map>
 #include <set>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace
 {
+constexpr size_t maxNameLength = 4096;
+constexpr int modeBits = 0xFFFF; // a node keeps the low 16 bits of its mode
+constexpr int permissionBits = 07777;
+constexpr int32_t defaultFolderMode = 0755;
+constexpr size_t versionCount = 4;
+constexpr size_t digestPiece = 1 << 20;
+
 bool isBelow(const std::string& path, const std::string& folder)
 {
     return path.size() > folder.size() && path.compare(0, folder.size(), folder) == 0 && path[folder.size()] == '/';
@@ -29,7 +39,7 @@ void putU32(std::vector<unsigned char>& out, size_t at, uint32_t v)
 }
 } // namespace
 
-bool KWPackageWriter::refuse(const std::string& why)
+bool KWPackageWriter::refuse(const std::string& why) const
 {
     lastError = why;
     return false;
@@ -39,7 +49,7 @@ bool KWPackageWriter::add(Node node)
 {
     if (node.path.find('\0') != std::string::npos || !KWNodeIterator::isSafeRelativePath(node.path))
         return refuse("not a relative name without empty, \".\" or \"..\" parts: " + node.path);
-    if (node.path.size() > 4096)
+    if (node.path.size() > maxNameLength)
         return refuse("name too long: " + node.path);
     if (node.type == kwNodePreInstallScript && node.path.find('/') != std::string::npos)
         return refuse("a pre-install script must lie in the install folder itself: " + node.path);
@@ -58,18 +68,18 @@ bool KWPackageWriter::add(Node node)
 
 bool KWPackageWriter::addDirectory(const std::string& path, int mode)
 {
-    return add({kwNodeDirectory, mode & 0xFFFF, path, {}});
+    return add({kwNodeDirectory, mode & modeBits, path, {}, {}});
 }
 
 bool KWPackageWriter::addFile(const std::string& path, std::vector<unsigned char> content, int mode)
 {
-    return add({kwNodeFile, mode & 0xFFFF, path, std::move(content)});
+    return add({kwNodeFile, mode & modeBits, path, std::move(content), {}});
 }
 
 bool KWPackageWriter::addScript(bool postInstall, const std::string& path, const std::string& text, int mode)
 {
-    return add({postInstall ? kwNodePostInstallScript : kwNodePreInstallScript, mode & 0xFFFF, path,
-                std::vector<unsigned char>(text.begin(), text.end())});
+    return add({postInstall ? kwNodePostInstallScript : kwNodePreInstallScript, mode & modeBits, path,
+                std::vector<unsigned char>(text.begin(), text.end()), {}});
 }
 
 bool KWPackageWriter::addTree(const std::string& diskPath, const std::string& name)
@@ -79,14 +89,12 @@ bool KWPackageWriter::addTree(const std::string& diskPath, const std::string& na
         return refuse("cannot read " + diskPath);
     if (S_ISLNK(st.st_mode))
         return refuse("links cannot be packed: " + diskPath);
-    const int mode = static_cast<int>(st.st_mode & 07777);
+    const int mode = static_cast<int>(st.st_mode & permissionBits);
     if (S_ISREG(st.st_mode))
     {
-        std::ifstream in(diskPath, std::ios::binary);
-        std::vector<unsigned char> content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        if (!in.good() && !in.eof())
+        if (access(diskPath.c_str(), R_OK) != 0)
             return refuse("cannot read " + diskPath);
-        return addFile(name, std::move(content), mode);
+        return add({kwNodeFile, mode, name, {}, diskPath});
     }
     if (!S_ISDIR(st.st_mode))
         return refuse("special files cannot be packed: " + diskPath);
@@ -110,101 +118,240 @@ bool KWPackageWriter::addTree(const std::string& diskPath, const std::string& na
     return true;
 }
 
-std::vector<KWPackageWriter::Node> KWPackageWriter::orderedNodes() const
+std::vector<const KWPackageWriter::Node*> KWPackageWriter::ordered(std::vector<Node>& implied) const
 {
     std::map<std::string, const Node*> folders;
     for (const Node& node : nodes)
         if (node.type == kwNodeDirectory)
             folders[node.path] = &node;
-    std::vector<Node> ordered;
+    // Every implied folder is made before any pointer to it is taken.
+    std::set<std::string> missing;
+    for (const Node& node : nodes)
+        for (size_t slash = node.path.find('/'); slash != std::string::npos; slash = node.path.find('/', slash + 1))
+            if (folders.count(node.path.substr(0, slash)) == 0)
+                missing.insert(node.path.substr(0, slash));
+    implied.clear();
+    implied.reserve(missing.size());
+    for (const std::string& folder : missing)
+    {
+        implied.push_back(Node{kwNodeDirectory, defaultFolderMode, folder, {}, {}});
+        folders[folder] = &implied.back();
+    }
+
+    std::vector<const Node*> out;
     std::set<std::string> placed;
     for (const Node& node : nodes)
     {
         for (size_t slash = node.path.find('/'); slash != std::string::npos; slash = node.path.find('/', slash + 1))
         {
             const std::string folder = node.path.substr(0, slash);
-            if (!placed.insert(folder).second)
-                continue;
-            const auto known = folders.find(folder);
-            ordered.push_back(known != folders.end() ? *known->second : Node{kwNodeDirectory, 0755, folder, {}});
+            if (placed.insert(folder).second)
+                out.push_back(folders.at(folder));
         }
         if (placed.insert(node.path).second)
-            ordered.push_back(node);
+            out.push_back(&node);
     }
-    return ordered;
+    return out;
 }
 
-bool KWPackageWriter::build(std::vector<unsigned char>& package, ProgressCallback progress, void* userData) const
+namespace
+{
+// The package in memory.
+class VectorSink : public KWPackageWriter::Sink
+{
+public:
+    bool write(const unsigned char* bytes, size_t size) override
+    {
+        out.insert(out.end(), bytes, bytes + size);
+        return true;
+    }
+    bool writeAt(uint64_t offset, const unsigned char* bytes, size_t size) override
+    {
+        if (offset > out.size() || size > out.size() - offset)
+            return false;
+        std::memcpy(out.data() + offset, bytes, size);
+        return true;
+    }
+    bool readAt(uint64_t offset, unsigned char* bytes, size_t size) const override
+    {
+        if (offset > out.size() || size > out.size() - offset)
+            return false;
+        std::memcpy(bytes, out.data() + offset, size);
+        return true;
+    }
+    uint64_t size() const override { return out.size(); }
+
+    std::vector<unsigned char> out;
+};
+
+// The package streamed into the file it replaces.
+class FileSink : public KWPackageWriter::Sink
+{
+public:
+    explicit FileSink(KWReplacingFile& file) : file(file) {}
+    bool write(const unsigned char* bytes, size_t size) override { return file.write(bytes, size); }
+    bool writeAt(uint64_t offset, const unsigned char* bytes, size_t size) override
+    {
+        return file.writeAt(offset, bytes, size);
+    }
+    bool readAt(uint64_t offset, unsigned char* bytes, size_t size) const override
+    {
+        return file.readAt(offset, bytes, size);
+    }
+    uint64_t size() const override { return file.size(); }
+
+private:
+    KWReplacingFile& file;
+};
+
+bool putU32At(KWPackageWriter::Sink& sink, uint64_t at, uint32_t value)
+{
+    unsigned char field[4];
+    kw_writeU32(field, value);
+    return sink.writeAt(at, field, sizeof field);
+}
+
+// A file's whole content, read through a descriptor that did not follow a link.
+bool readContent(const std::string& path, std::vector<unsigned char>& content)
+{
+    const int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat st;
+    bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    if (ok)
+    {
+        content.resize(static_cast<size_t>(st.st_size));
+        for (size_t done = 0; ok && done < content.size();)
+        {
+            const ssize_t n = read(fd, content.data() + done, content.size() - done);
+            if (n < 0 && errno == EINTR)
+                continue;
+            ok = n > 0;
+            if (ok)
+                done += static_cast<size_t>(n);
+        }
+    }
+    close(fd);
+    return ok;
+}
+
+struct StreamTarget
+{
+    KWPackageWriter::Sink* sink;
+    bool tooLarge;
+};
+} // namespace
+
+bool KWPackageWriter::emitNode(Sink& sink, const Node& node, ProgressCallback progress, void* userData) const
+{
+    using namespace KWLayout;
+    const uint64_t at = sink.size();
+    const size_t nameField = node.path.size() + 1;
+    std::vector<unsigned char> head(nodeHeaderSize + nameField, 0);
+    kw_writeU32(head.data(), nodeMagic);
+    kw_writeU32(head.data() + nodeTypeOffset, static_cast<uint32_t>(node.type));
+    kw_writeU32(head.data() + nodeModeOffset, static_cast<uint32_t>(node.mode));
+    kw_writeU32(head.data() + nodeNameLengthOffset, static_cast<uint32_t>(nameField));
+    std::memcpy(head.data() + nodeHeaderSize, node.path.data(), node.path.size());
+    if (!sink.write(head.data(), head.size()))
+        return refuse("cannot write the package");
+
+    if (node.type != kwNodeDirectory)
+    {
+        std::vector<unsigned char> fromDisk;
+        if (!node.diskPath.empty() && !readContent(node.diskPath, fromDisk))
+            return refuse("cannot read " + node.diskPath);
+        const std::vector<unsigned char>& content = node.diskPath.empty() ? node.content : fromDisk;
+        StreamTarget target{&sink, false};
+        auto toSink = [](void* data, const unsigned char* bytes, size_t size) {
+            auto* t = static_cast<StreamTarget*>(data);
+            t->tooLarge = t->tooLarge || t->sink->size() + size > static_cast<uint64_t>(INT32_MAX);
+            return !t->tooLarge && t->sink->write(bytes, size);
+        };
+        if (!KWLZCodec::encodeTo(content.data(), content.size(), toSink, &target, progress, userData, level))
+            return refuse(target.tooLarge ? "package too large" : "cannot compress " + node.path);
+    }
+    const uint64_t nodeSize = sink.size() - at;
+    if (sink.size() > static_cast<uint64_t>(INT32_MAX))
+        return refuse("package too large");
+    return putU32At(sink, at + nodeSizeOffset, static_cast<uint32_t>(nodeSize)) || refuse("cannot write the package");
+}
+
+bool KWPackageWriter::emit(Sink& sink, ProgressCallback progress, void* userData) const
 {
     using namespace KWLayout;
     const bool layout2 = formatVersion >= 2;
     const size_t archiveAt = layout2 ? static_cast<size_t>(archiveOffset) : packageHeaderSize;
     if (layout2 && (archiveOffset < static_cast<int32_t>(packageLayout2HeaderSize)))
-    {
-        lastError = "the archive must follow the header";
-        return false;
-    }
-    const std::vector<Node> ordered = orderedNodes();
-    if (ordered.size() > static_cast<size_t>(INT32_MAX))
-    {
-        lastError = "too many nodes";
-        return false;
-    }
+        return refuse("the archive must follow the header");
+    std::vector<Node> implied;
+    const std::vector<const Node*> order = ordered(implied);
+    if (order.size() > static_cast<size_t>(INT32_MAX))
+        return refuse("too many nodes");
 
-    std::vector<unsigned char> out(archiveAt + archiveHeaderSize, 0);
-    putU32(out, packageMagicOffset, packageMagic);
-    putU32(out, packageFormatOffset, static_cast<uint32_t>(formatVersion));
-    putU32(out, packageKindOffset, static_cast<uint32_t>(kind));
-    putU32(out, packagePlatformOffset, static_cast<uint32_t>(platform));
-    for (int i = 0; i < 4; ++i)
-        putU32(out, packageVersionOffset + 4 * static_cast<size_t>(i), static_cast<uint32_t>(version[i]));
+    std::vector<unsigned char> head(archiveAt + archiveHeaderSize, 0);
+    kw_writeU32(head.data() + packageMagicOffset, packageMagic);
+    kw_writeU32(head.data() + packageFormatOffset, static_cast<uint32_t>(formatVersion));
+    kw_writeU32(head.data() + packageKindOffset, static_cast<uint32_t>(kind));
+    kw_writeU32(head.data() + packagePlatformOffset, static_cast<uint32_t>(platform));
+    for (size_t i = 0; i < versionCount; ++i)
+        kw_writeU32(head.data() + packageVersionOffset + 4 * i, static_cast<uint32_t>(version[i]));
     if (layout2)
-        putU32(out, packageArchiveOffsetField, static_cast<uint32_t>(archiveOffset));
-    putU32(out, archiveAt, archiveMagic);
-    putU32(out, archiveAt + archiveCountOffset, static_cast<uint32_t>(ordered.size()));
+        kw_writeU32(head.data() + packageArchiveOffsetField, static_cast<uint32_t>(archiveOffset));
+    kw_writeU32(head.data() + archiveAt, archiveMagic);
+    kw_writeU32(head.data() + archiveAt + archiveCountOffset, static_cast<uint32_t>(order.size()));
+    if (!sink.write(head.data(), head.size()))
+        return refuse("cannot write the package");
 
-    KWLZCodec codec;
-    for (const Node& node : ordered)
-    {
-        KWData packed;
-        if (node.type != kwNodeDirectory)
-        {
-            KWData plain;
-            if (!node.content.empty())
-            {
-                plain.alloc(node.content.size(), false);
-                std::memcpy(plain.getPtr(), node.content.data(), node.content.size());
-            }
-            if (!codec.encode(&plain, &packed, progress, userData, level))
-            {
-                lastError = "cannot compress " + node.path;
-                return false;
-            }
-        }
-        const size_t nameField = node.path.size() + 1;
-        const size_t nodeSize = nodeHeaderSize + nameField + packed.getSize();
-        if (nodeSize > static_cast<size_t>(INT32_MAX) || out.size() + nodeSize > static_cast<size_t>(INT32_MAX))
-        {
-            lastError = "package too large";
+    for (const Node* node : order)
+        if (!emitNode(sink, *node, progress, userData))
             return false;
-        }
-        const size_t at = out.size();
-        out.resize(at + nodeSize, 0);
-        putU32(out, at, nodeMagic);
-        putU32(out, at + nodeSizeOffset, static_cast<uint32_t>(nodeSize));
-        putU32(out, at + nodeTypeOffset, static_cast<uint32_t>(node.type));
-        putU32(out, at + nodeModeOffset, static_cast<uint32_t>(node.mode));
-        putU32(out, at + nodeNameLengthOffset, static_cast<uint32_t>(nameField));
-        std::memcpy(out.data() + at + nodeHeaderSize, node.path.data(), node.path.size());
-        if (packed.getSize() > 0)
-            std::memcpy(out.data() + at + nodeHeaderSize + nameField, packed.getPtr(), packed.getSize());
-    }
     // The verifier takes nothing shorter as a package; the padding is not interpreted.
-    if (out.size() < minPackageSize)
-        out.resize(minPackageSize, 0);
-    seal(out);
-    package = std::move(out);
+    if (sink.size() < minPackageSize)
+    {
+        const std::vector<unsigned char> padding(minPackageSize - static_cast<size_t>(sink.size()), 0);
+        if (!sink.write(padding.data(), padding.size()))
+            return refuse("cannot write the package");
+    }
+
+    // The length, then the digest over everything behind it, read back piece by piece.
+    const uint64_t total = sink.size();
+    if (!putU32At(sink, packageLengthOffset, static_cast<uint32_t>(total)))
+        return refuse("cannot write the package");
+    md5Context md5;
+    KWCrypto::md5Init(&md5);
+    std::vector<unsigned char> piece(digestPiece);
+    for (uint64_t at = packageDigestedFrom; at < total;)
+    {
+        const size_t n = static_cast<size_t>(std::min<uint64_t>(piece.size(), total - at));
+        if (!sink.readAt(at, piece.data(), n))
+            return refuse("cannot read the package back");
+        KWCrypto::md5Update(&md5, piece.data(), n);
+        at += n;
+    }
+    KWCrypto::md5Final(&md5);
+    return sink.writeAt(packageDigestOffset, md5.digest, sizeof md5.digest) || refuse("cannot write the package");
+}
+
+bool KWPackageWriter::build(std::vector<unsigned char>& package, ProgressCallback progress, void* userData) const
+{
+    VectorSink sink;
+    if (!emit(sink, progress, userData))
+        return false;
+    package = std::move(sink.out);
     return true;
+}
+
+bool KWPackageWriter::writeFile(const std::string& path, ProgressCallback progress, void* userData) const
+{
+    KWReplacingFile file;
+    if (!file.open(path, std::nullopt))
+        return refuse("cannot write " + path);
+    FileSink sink(file);
+    if (!emit(sink, progress, userData))
+        return false;
+    return file.commit() || refuse("cannot write " + path);
 }
 
 void KWPackageWriter::seal(std::vector<unsigned char>& package)
@@ -216,5 +363,5 @@ void KWPackageWriter::seal(std::vector<unsigned char>& package)
     md5Context md5;
     KWCrypto::md5(reinterpret_cast<const char*>(package.data() + packageDigestedFrom),
                   package.size() - packageDigestedFrom, &md5);
-    std::memcpy(package.data() + packageDigestOffset, md5.digest, 16);
+    std::memcpy(package.data() + packageDigestOffset, md5.digest, sizeof md5.digest);
 }

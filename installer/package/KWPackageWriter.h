@@ -2,6 +2,7 @@
 
 #include "KWLZCodec.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -19,6 +20,7 @@ public:
         int32_t mode;
         std::string path;
         std::vector<unsigned char> content; // uncompressed
+        std::string diskPath;               // when set, the content is read from this file as it is packed
     };
 
     int32_t kind = 4;
@@ -31,21 +33,38 @@ public:
     bool addDirectory(const std::string& path, int mode = 0755);
     bool addFile(const std::string& path, std::vector<unsigned char> content, int mode = 0644);
     bool addScript(bool postInstall, const std::string& path, const std::string& text, int mode = 0755);
-    // Adds a file or a whole folder from disk under the given name, with the disk's permission bits.
+    // Adds a file or a whole folder from disk under the given name, with the disk's permission
+    // bits. File contents are read only while the package is built, one file at a time.
     bool addTree(const std::string& diskPath, const std::string& name);
 
-    // The nodes in archive order, with the folders they need.
-    std::vector<Node> orderedNodes() const;
     bool build(std::vector<unsigned char>& package, ProgressCallback progress = nullptr, void* userData = nullptr) const;
+    // Writes the package into a file as it is built (replacing the file only when all went well):
+    // besides one file's content the writer holds only small buffers.
+    bool writeFile(const std::string& path, ProgressCallback progress = nullptr, void* userData = nullptr) const;
 
     // Sets the length field and the digest again, after the bytes have been edited.
     static void seal(std::vector<unsigned char>& package);
 
     const std::string& error() const { return lastError; }
 
+    // Where a package is built: appended to, with fields filled in and read back at the end.
+    class Sink
+    {
+    public:
+        virtual ~Sink() = default;
+        virtual bool write(const unsigned char* bytes, size_t size) = 0;
+        virtual bool writeAt(uint64_t offset, const unsigned char* bytes, size_t size) = 0;
+        virtual bool readAt(uint64_t offset, unsigned char* bytes, size_t size) const = 0;
+        virtual uint64_t size() const = 0;
+    };
+
 private:
     bool add(Node node);
-    bool refuse(const std::string& why);
+    bool refuse(const std::string& why) const;
+    // The nodes in archive order; folders a node needs and nobody added are made in implied.
+    std::vector<const Node*> ordered(std::vector<Node>& implied) const;
+    bool emit(Sink& sink, ProgressCallback progress, void* userData) const;
+    bool emitNode(Sink& sink, const Node& node, ProgressCallback progress, void* userData) const;
 
     std::vector<Node> nodes;
     mutable std::string lastError;

@@ -2,22 +2,18 @@
 
 #include "KWCrypto.h"
 #include "KWData.h"
+#include "KWFd.h"
 #include "KWFileHelpers.h"
 #include "KWInstallTree.h"
 #include "KWLZCodec.h"
 #include "KWNodeIterator.h"
 
-#include <cerrno>
-#include <cstdlib>
+#include "KWScriptRunner.h"
+
 #include <cstring>
-#include <spawn.h>
-#include <sys/wait.h>
+#include <pwd.h>
+#include <unistd.h>
 #include <vector>
-
-extern char** environ;
-
-std::string KWWIDataHelper::lastErrorStr1;
-std::string KWWIDataHelper::lastErrorStr2;
 
 namespace
 {
@@ -42,57 +38,62 @@ void cutAt(std::string& s, const char* word)
         s.erase(at);
 }
 
-std::string environmentOr(const char* name, const char* fallback)
+constexpr int executeBits = 0111;
+constexpr int versionCount = 4;
+constexpr size_t passwordBufferSize = 16384;
+
+// Root, and the user the install is for when the system knows them.
+KWFolderTrust trustFor(const KWInstallContext& context)
 {
-    const char* value = std::getenv(name);
-    return value != nullptr ? std::string(value) : std::string(fallback);
+    KWFolderTrust trust;
+    const std::string user = context.user();
+    std::vector<char> buffer(passwordBufferSize);
+    passwd entry{};
+    passwd* found = nullptr;
+    if (getpwnam_r(user.c_str(), &entry, buffer.data(), buffer.size(), &found) == 0 && found != nullptr)
+        trust.user = found->pw_uid;
+    return trust;
 }
 } // namespace
 
-void KWWIDataHelper::setError(const std::string& title, const std::string& text)
-{
-    lastErrorStr1 = title;
-    lastErrorStr2 = text;
-}
-
 // A walk that stopped on a malformed archive or node fails its package with the matching text.
-bool KWWIDataHelper::walkEndedCleanly(const KWNodeIterator& nodes)
+bool KWWIDataHelper::walkEndedCleanly(const KWNodeIterator& nodes, KWErrorText& error)
 {
     if (nodes.status() == KWNodeIterator::Status::badArchive)
     {
-        setError("Unpack error (arch)", notAPackage);
+        error.set("Unpack error (arch)", notAPackage);
         return false;
     }
     if (nodes.status() == KWNodeIterator::Status::badNode)
     {
-        setError("Unpack error (node)", notAPackage);
+        error.set("Unpack error (node)", notAPackage);
         return false;
     }
     return true;
 }
 
-bool KWWIDataHelper::verifyPackage(const KWPackage* package, size_t length)
+bool KWWIDataHelper::verifyPackage(const KWPackage* package, size_t length, KWErrorText& error)
 {
     using namespace KWLayout;
-    setError("", "");
+    error.clear();
     if (package == nullptr || length < minPackageSize)
         return false;
     const unsigned char* bytes = kw_bytes(package);
     if (kw_readU32(bytes + packageMagicOffset) != packageMagic)
     {
-        setError("Invalid Package", notAPackage);
+        error.set("Invalid Package", notAPackage);
         return false;
     }
     if (static_cast<int64_t>(kw_readI32(bytes + packageLengthOffset)) != static_cast<int64_t>(length))
     {
-        setError("File corrupted.", "Filesize mismatch.");
+        error.set("File corrupted.", "Filesize mismatch.");
         return false;
     }
     md5Context md5;
     KWCrypto::md5(reinterpret_cast<const char*>(bytes + packageDigestedFrom), length - packageDigestedFrom, &md5);
-    if (std::memcmp(md5.digest, bytes + packageDigestOffset, 16) != 0)
+    if (std::memcmp(md5.digest, bytes + packageDigestOffset, sizeof md5.digest) != 0)
     {
-        setError("File corrupted.", "Installer was corrupted.");
+        error.set("File corrupted.", "Installer was corrupted.");
         return false;
     }
     KWNodeIterator nodes(bytes, length);
@@ -100,7 +101,7 @@ bool KWWIDataHelper::verifyPackage(const KWPackage* package, size_t length)
     while (nodes.next(node))
     {
     }
-    return walkEndedCleanly(nodes);
+    return walkEndedCleanly(nodes, error);
 }
 
 std::string KWWIDataHelper::getPackageName(const KWPackage* package, size_t length)
@@ -136,7 +137,7 @@ PackageInfo KWWIDataHelper::getPackageInfo(const KWPackage* package, size_t leng
         return info;
     info.kind = kw_packageField(package, packageKindOffset);
     info.platform = kw_packageField(package, packagePlatformOffset);
-    for (int i = 0; i < 4; ++i)
+    for (int i = 0; i < versionCount; ++i)
         info.version[i] = kw_packageField(package, packageVersionOffset + 4 * static_cast<size_t>(i));
     info.name = getPackageName(package, length);
     info.valid = true;
@@ -151,7 +152,11 @@ std::string KWWIDataHelper::getRootPath(int kind, int /*platform*/, std::string 
     case kwKindAudioUnit: return "/Library/Audio/Plug-Ins/Components";
     case kwKindAAX: return "/Library/Application Support/Avid/Audio/Plug-Ins";
     case kwKindVST2: return "/Library/Audio/Plug-Ins/VST/Ostrevan";
+#if defined(__APPLE__)
     case kwKindVST3: return "/Library/Audio/Plug-Ins/VST3";
+#else
+    case kwKindVST3: return "/usr/local/lib/vst3"; // where Linux hosts look for VST3 plug-ins
+#endif
     case kwKindWPAPI: return "/Library/Audio/Plug-Ins/WPAPI";
     case kwKindDocumentation: return name.empty() ? "/Applications/Ostrevan" : "/Applications/Ostrevan/" + name;
     case kwKindCustomData: return "/tmp";
@@ -176,44 +181,40 @@ bool KWWIDataHelper::mkdirRecursive(std::string path, int mode)
 }
 
 bool KWWIDataHelper::executeScriptFile(const KWInstallTree& tree, const std::string& relativePath,
-                                       const std::string& productName, const KWInstallContext& context)
+                                       const KWData& content, const std::string& productName,
+                                       const KWInstallContext& context, KWErrorText& error)
 {
-    if (!tree.addExecuteBits(relativePath))
-        return false;
-    const std::string script = tree.fullPath(relativePath);
-    const std::string user = context.userName ? *context.userName : environmentOr("USER", "root");
-    const std::string home = context.homeDir ? *context.homeDir : environmentOr("HOME", "");
-
-    std::vector<char*> argv;
-    argv.push_back(const_cast<char*>("sh"));
-    argv.push_back(const_cast<char*>(script.c_str()));
-    argv.push_back(const_cast<char*>(user.c_str()));
+    KWScriptRunner::Script script;
+    script.content = content.getPtr();
+    script.size = content.getSize();
+    const size_t slash = relativePath.rfind('/');
+    script.name = slash == std::string::npos ? relativePath : relativePath.substr(slash + 1);
+    script.user = context.user();
+    script.home = context.home();
+    script.arguments.push_back(script.user);
     if (!productName.empty())
-        argv.push_back(const_cast<char*>(productName.c_str()));
-    argv.push_back(const_cast<char*>(home.c_str()));
-    argv.push_back(nullptr);
-
-    pid_t child = -1;
-    if (posix_spawn(&child, "/bin/sh", nullptr, nullptr, argv.data(), environ) != 0)
+        script.arguments.push_back(productName);
+    script.arguments.push_back(script.home);
+    script.shell = context.shell;
+    script.privateBase = context.scriptFolder;
+    KWFd folder{tree.openFolderOf(relativePath)};
+    script.workingFolder = folder.fd;
+    if (!KWScriptRunner::run(script))
     {
-        setError("Error", "No command processor available");
+        error.set("Error", "No command processor available");
         return false;
-    }
-    int status = 0;
-    while (waitpid(child, &status, 0) < 0 && errno == EINTR)
-    {
     }
     return true;
 }
 
-bool KWWIDataHelper::deleteScriptFile(const KWInstallTree& tree, const std::string& relativePath)
+bool KWWIDataHelper::deleteScriptFile(const KWInstallTree& tree, const std::string& relativePath, KWErrorText&)
 {
     tree.removeFile(relativePath);
     return true;
 }
 
 bool KWWIDataHelper::handleNodes(const KWPackage* package, size_t length, int pass, const KWInstallTree& tree,
-                                 const std::string& productName, const KWInstallContext& context)
+                                 const std::string& productName, const KWInstallContext& context, KWErrorText& error)
 {
     if (package == nullptr)
         return false;
@@ -224,7 +225,7 @@ bool KWWIDataHelper::handleNodes(const KWPackage* package, size_t length, int pa
     {
         if (context.stopRequested != nullptr && context.stopRequested->load(std::memory_order_acquire))
         {
-            setError("Error", "Installation stopped.");
+            error.set("Error", "Installation stopped.");
             return false;
         }
         if (!nodes.next(node))
@@ -234,9 +235,12 @@ bool KWWIDataHelper::handleNodes(const KWPackage* package, size_t length, int pa
         const std::string relative(node.name);
         const std::string path = tree.fullPath(relative);
         const bool tolerated = isTolerated(path);
+        const bool script = node.type == kwNodePreInstallScript || node.type == kwNodePostInstallScript;
         bool modeSet = false;
+        bool decoded = false;
+        KWData content;
 
-        if (node.type == kwNodeFile || node.type == kwNodePreInstallScript || node.type == kwNodePostInstallScript)
+        if (node.type == kwNodeFile || script)
         {
             KWData packed;
             if (node.contentSize > 0)
@@ -244,11 +248,10 @@ bool KWWIDataHelper::handleNodes(const KWPackage* package, size_t length, int pa
                 packed.alloc(node.contentSize, false);
                 std::memcpy(packed.getPtr(), node.content, node.contentSize);
             }
-            KWData content;
-            const bool decoded = codec.decode(&packed, &content);
+            decoded = codec.decode(&packed, &content);
             if (!decoded && !tolerated)
             {
-                setError("Error", "Unpack failed.");
+                error.set("Error", "Unpack failed.");
                 return false;
             }
             if (relative.find(aaxSignature) != std::string::npos && relative.size() > aaxSignatureTail)
@@ -259,19 +262,21 @@ bool KWWIDataHelper::handleNodes(const KWPackage* package, size_t length, int pa
             }
             if (decoded || content.getSize() > 0)
             {
-                switch (tree.writeFile(relative, content.getPtr(), content.getSize(), node.mode))
+                // A script gets its execute bits on the descriptor, before anyone can see it.
+                const int mode = script ? node.mode | executeBits : node.mode;
+                switch (tree.writeFile(relative, content.getPtr(), content.getSize(), mode))
                 {
                 case KWInstallTree::WriteResult::written: modeSet = true; break;
                 case KWInstallTree::WriteResult::cannotOpen:
                     if (!tolerated)
                     {
-                        setError("Couldn't set file attributes", path);
+                        error.set("Couldn't set file attributes", path);
                         return false;
                     }
                     modeSet = true;
                     break;
                 case KWInstallTree::WriteResult::cannotWrite:
-                    setError("Couldn't write file.", path);
+                    error.set("Couldn't write file.", path);
                     return false;
                 }
             }
@@ -280,7 +285,7 @@ bool KWWIDataHelper::handleNodes(const KWPackage* package, size_t length, int pa
         {
             if (!tree.exists(relative) && !tree.createDirectory(relative))
             {
-                setError("Couldn't create directory.", path);
+                error.set("Couldn't create directory.", path);
                 return false;
             }
         }
@@ -289,31 +294,37 @@ bool KWWIDataHelper::handleNodes(const KWPackage* package, size_t length, int pa
             continue;
         }
 
-        if (!modeSet && !tree.setMode(relative, node.mode) && !tolerated)
+        if (!modeSet)
         {
-            setError("Couldn't set file attributes", path);
-            return false;
-        }
-
-        if (node.type == kwNodePreInstallScript || node.type == kwNodePostInstallScript)
-        {
-            if (!executeScriptFile(tree, relative, productName, context))
+            const bool set = node.type == kwNodeDirectory ? tree.setDirectoryMode(relative, node.mode)
+                                                          : tree.setFileMode(relative, node.mode);
+            if (!set && !tolerated)
             {
-                setError("Error", "Couldn't execute script file.");
+                error.set("Couldn't set file attributes", path);
                 return false;
             }
-            if (!deleteScriptFile(tree, relative))
+        }
+
+        if (script)
+        {
+            // Only what the package holds runs: a script that did not decode cannot be started.
+            if (!decoded || !executeScriptFile(tree, relative, content, productName, context, error))
             {
-                setError("Error", "Couldn't delete script file.");
+                error.set("Error", "Couldn't execute script file.");
+                return false;
+            }
+            if (!deleteScriptFile(tree, relative, error))
+            {
+                error.set("Error", "Couldn't delete script file.");
                 return false;
             }
         }
     }
-    return walkEndedCleanly(nodes);
+    return walkEndedCleanly(nodes, error);
 }
 
 bool KWWIDataHelper::installPackage(const KWPackage* package, size_t length, std::string targetPath,
-                                    const KWInstallContext& context)
+                                    KWErrorText& error, const KWInstallContext& context)
 {
     using namespace KWLayout;
     if (package == nullptr || length < packageHeaderSize)
@@ -326,28 +337,34 @@ bool KWWIDataHelper::installPackage(const KWPackage* package, size_t length, std
     {
         if (kind == kwKindDocumentation && !name.empty() && !KWNodeIterator::isSafeRelativePath(name))
         {
-            setError("Couldn't create directory.", getRootPath(kind, platform, name));
+            error.set("Couldn't create directory.", getRootPath(kind, platform, name));
             return false;
         }
         targetPath = getRootPath(kind, platform, name);
         if (targetPath.empty())
         {
-            setError("Couldn't create directory.", targetPath);
+            error.set("Couldn't create directory.", targetPath);
             return false;
         }
     }
-    const std::string folder = context.resolve(targetPath);
-    KWInstallTree tree;
-    if (!mkdirRecursive(folder, 0755) || !tree.open(folder))
+    // A folder that is relative or climbs with ".." could lead anywhere: it is refused.
+    std::string folder;
+    if (!KWInstallTree::normaliseFolder(targetPath, folder))
     {
-        setError("Couldn't create directory.", folder);
+        error.set("Couldn't create directory.", context.resolve(targetPath));
         return false;
     }
-    const int passes[4] = {kwNodePreInstallScript, kwNodeDirectory, kwNodeFile, kwNodePostInstallScript};
+    KWInstallTree tree;
+    if (!tree.open(context.installRoot, folder, trustFor(context), context.resolve(folder)))
+    {
+        error.set("Couldn't create directory.", context.resolve(folder));
+        return false;
+    }
+    const int passes[] = {kwNodePreInstallScript, kwNodeDirectory, kwNodeFile, kwNodePostInstallScript};
     for (const int pass : passes)
     {
         const bool scripts = pass == kwNodePreInstallScript || pass == kwNodePostInstallScript;
-        if (!handleNodes(package, length, pass, tree, scripts ? name : std::string(), context))
+        if (!handleNodes(package, length, pass, tree, scripts ? name : std::string(), context, error))
             return false;
     }
     return true;

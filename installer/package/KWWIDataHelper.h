@@ -1,5 +1,6 @@
 #pragma once
 
+#include "KWErrorText.h"
 #include "KWInstallContext.h"
 #include "KWPackage.h"
 #include "PackageInfo.h"
@@ -7,38 +8,40 @@
 #include <cstddef>
 #include <string>
 
+class KWData;
 class KWInstallTree;
 class KWNodeIterator;
 
 // Package verification, package information and the install engine.
-// Failures answer false and leave a title and a text in the two error strings.
+// Failures answer false and leave a title and a text in the caller's KWErrorText; nothing here
+// keeps state between calls, so two runs on two threads never share a string.
 class KWWIDataHelper
 {
 public:
-    static std::string lastErrorStr1;
-    static std::string lastErrorStr2;
-
-    static bool verifyPackage(const KWPackage* package, size_t length);
+    // Clears error first; a failure leaves its title and text there.
+    static bool verifyPackage(const KWPackage* package, size_t length, KWErrorText& error);
     static PackageInfo getPackageInfo(const KWPackage* package, size_t length);
     // The name of the first directory or file node, less its extension (and manual words for files).
     static std::string getPackageName(const KWPackage* package, size_t length);
 
     // Installs one verified package; an empty targetPath means the kind's own folder.
-    static bool installPackage(const KWPackage* package, size_t length, std::string targetPath,
+    static bool installPackage(const KWPackage* package, size_t length, std::string targetPath, KWErrorText& error,
                                const KWInstallContext& context = {});
     // One pass over the archive: the nodes whose type equals pass.
     static bool handleNodes(const KWPackage* package, size_t length, int pass, const KWInstallTree& tree,
-                            const std::string& productName, const KWInstallContext& context);
+                            const std::string& productName, const KWInstallContext& context, KWErrorText& error);
 
     static std::string getRootPath(int kind, int platform, std::string name);
     static bool mkdirRecursive(std::string path, int mode);
-    // Makes the script executable and runs it with /bin/sh; the script's exit status is not examined.
+    // Runs the script's content (as the package holds it, never the copy in the tree) with the
+    // shell, starting in the tree folder that holds the script; its exit status is not examined.
+    // False when it could not be started.
     static bool executeScriptFile(const KWInstallTree& tree, const std::string& relativePath,
-                                  const std::string& productName, const KWInstallContext& context);
-    static bool deleteScriptFile(const KWInstallTree& tree, const std::string& relativePath);
+                                  const KWData& content, const std::string& productName,
+                                  const KWInstallContext& context, KWErrorText& error);
+    static bool deleteScriptFile(const KWInstallTree& tree, const std::string& relativePath, KWErrorText& error);
 
 private:
-    static void setError(const std::string& title, const std::string& text);
     // A walk that stopped on a malformed archive or node fails its package with the matching text.
-    static bool walkEndedCleanly(const KWNodeIterator& nodes);
+    static bool walkEndedCleanly(const KWNodeIterator& nodes, KWErrorText& error);
 };

@@ -10,9 +10,30 @@
 
 namespace
 {
+constexpr float fullPercent = 100.0f;
+
 std::string bundlePathOf(const KWWorkerState& state)
 {
     return state.bundlePath.empty() ? KWBundleReader::getBundlePath() : state.bundlePath;
+}
+
+void setInternalError(KWErrorText& error)
+{
+    try
+    {
+        error.set("Error", "Out of memory.");
+    }
+    catch (...)
+    {
+        error.clear();
+    }
+}
+
+// The run's texts go into the state before the final status, which the page loads with acquire.
+void publish(KWWorkerState& state, KWErrorText&& error, int32_t status)
+{
+    state.lastError = std::move(error);
+    state.status.store(status, std::memory_order_release);
 }
 }
 
@@ -20,10 +41,11 @@ void* KWWorker::initializeWorker(void* argument)
 {
     auto* state = static_cast<KWWorkerState*>(argument);
     int32_t status = KWWorkerState::error;
+    KWErrorText error; // this run's own; published with the final status
     try
     {
         std::vector<PackageInfo> list;
-        const int read = KWBundleReader::readBundle(list, bundlePathOf(*state));
+        const int read = KWBundleReader::readBundle(list, bundlePathOf(*state), &error);
         if (read != KWBundleReader::ok)
         {
             state->model->errorCode = read;
@@ -40,26 +62,32 @@ void* KWWorker::initializeWorker(void* argument)
     {
         state->model->errorCode = KWBundleReader::internalError;
         status = KWWorkerState::error;
+        setInternalError(error);
     }
-    state->status.store(status, std::memory_order_release);
+    publish(*state, std::move(error), status);
     return nullptr;
 }
 
 bool KWWorker::installListedPackage(const PackageInfo& entry, const std::string& bundlePath,
-                                    const KWInstallContext& context)
+                                    const KWInstallContext& context, KWErrorText& error)
 {
     KWData bytes;
-    if (entry.packageLength > 0)
-        bytes.readPartial(bundlePath.c_str(), static_cast<size_t>(entry.packageLength), entry.bundleOffset);
-    const auto* package = reinterpret_cast<const KWPackage*>(bytes.getPtr());
-    if (!KWWIDataHelper::verifyPackage(package, bytes.getSize()))
+    if (entry.packageLength <= 0
+        || !bytes.readPartial(bundlePath.c_str(), static_cast<size_t>(entry.packageLength), entry.bundleOffset))
+    {
+        error.set("Error", "Couldn't read the package.");
         return false;
-    return KWWIDataHelper::installPackage(package, bytes.getSize(), entry.targetPath, context);
+    }
+    const auto* package = reinterpret_cast<const KWPackage*>(bytes.getPtr());
+    if (!KWWIDataHelper::verifyPackage(package, bytes.getSize(), error))
+        return false;
+    return KWWIDataHelper::installPackage(package, bytes.getSize(), entry.targetPath, error, context);
 }
 
 void* KWWorker::installWorker(void* argument)
 {
     auto* state = static_cast<KWWorkerState*>(argument);
+    KWErrorText error; // this run's own; published with the final status
     try
     {
         std::vector<PackageInfo> list = state->model->packages;
@@ -81,11 +109,12 @@ void* KWWorker::installWorker(void* argument)
             bool ok = false;
             try
             {
-                ok = installListedPackage(entry, bundlePath, context);
+                ok = installListedPackage(entry, bundlePath, context, error);
             }
             catch (...)
             {
                 ok = false;
+                setInternalError(error);
             }
             if (!ok)
             {
@@ -93,7 +122,7 @@ void* KWWorker::installWorker(void* argument)
                 break;
             }
             ++installed;
-            state->percent.store(static_cast<int32_t>(static_cast<float>(installed) / static_cast<float>(selected) * 100.0f),
+            state->percent.store(static_cast<int32_t>(static_cast<float>(installed) / static_cast<float>(selected) * fullPercent),
                                  std::memory_order_relaxed);
         }
         KWBundleReader::buildCatalogue(state->model, list);
@@ -101,18 +130,21 @@ void* KWWorker::installWorker(void* argument)
     catch (...)
     {
         // Out of memory while copying or publishing the list: the end is still reported.
+        setInternalError(error);
     }
-    state->status.store(KWWorkerState::done, std::memory_order_release);
+    publish(*state, std::move(error), KWWorkerState::done);
     return nullptr;
 }
 
 std::unique_ptr<KWThread> KWWorker::startInitialize(KWWorkerState& state)
 {
     state.status.store(KWWorkerState::running, std::memory_order_relaxed);
+    state.lastError.clear();
     auto thread = std::make_unique<KWThread>(&KWWorker::initializeWorker, &state);
     if (!thread->isStarted())
     {
         state.model->errorCode = KWBundleReader::internalError;
+        state.lastError.set("Error", "The worker thread could not start.");
         state.status.store(KWWorkerState::error, std::memory_order_release);
     }
     return thread;
@@ -123,9 +155,13 @@ std::unique_ptr<KWThread> KWWorker::startInstall(KWWorkerState& state)
     state.status.store(KWWorkerState::running, std::memory_order_relaxed);
     state.percent.store(0, std::memory_order_relaxed);
     state.stopRequested.store(false, std::memory_order_relaxed);
+    state.lastError.clear();
     auto thread = std::make_unique<KWThread>(&KWWorker::installWorker, &state);
     if (!thread->isStarted())
+    {
+        state.lastError.set("Error", "The worker thread could not start.");
         state.status.store(KWWorkerState::error, std::memory_order_release);
+    }
     return thread;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "KWErrorText.h"
 #include "KWInstallContext.h"
 #include "PackageInfo.h"
 
@@ -17,8 +18,9 @@ public:
     static void* initializeWorker(void* state);
     // Installs the selected packages in catalogue order, stopping at the first failure; ends with status 2.
     static void* installWorker(void* state);
+    // Reads, verifies and installs one entry; a failure leaves its texts in error.
     static bool installListedPackage(const PackageInfo& entry, const std::string& bundlePath,
-                                     const KWInstallContext& context);
+                                     const KWInstallContext& context, KWErrorText& error);
 
     // Start a worker; when the thread cannot start, the state gets the error status at once.
     static std::unique_ptr<KWThread> startInitialize(KWWorkerState& state);

@@ -7,6 +7,7 @@
 #include "KWBundleReader.h"
 #include "KWBundleWriter.h"
 #include "KWPackageWriter.h"
+#include "PrintableText.h"
 
 #include <charconv>
 #include <cstdio>
@@ -157,21 +158,9 @@ int packageCommand(int argc, char** argv)
     }
     if (output.empty() || !haveKind)
         return usage();
-    std::vector<unsigned char> bytes;
-    if (!writer.build(bytes))
+    if (!writer.writeFile(output))
     {
         std::fprintf(stderr, "qdpack: %s\n", writer.error().c_str());
-        return 1;
-    }
-    const std::string temporary = output + ".part";
-    std::FILE* f = std::fopen(temporary.c_str(), "wb");
-    const bool ok = f != nullptr && std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    if (f != nullptr && std::fclose(f) != 0)
-        return std::fprintf(stderr, "qdpack: cannot write %s\n", output.c_str()), 1;
-    if (!ok || std::rename(temporary.c_str(), output.c_str()) != 0)
-    {
-        std::remove(temporary.c_str());
-        std::fprintf(stderr, "qdpack: cannot write %s\n", output.c_str());
         return 1;
     }
     return 0;
@@ -215,8 +204,9 @@ int listCommand(int argc, char** argv)
     InstallerModel model;
     if (result == KWBundleReader::ok)
         KWBundleReader::buildCatalogue(&model, list);
+    // Names come from the package: escaped, each stays on its own line.
     for (const PackageInfo& entry : model.packages)
-        std::printf("%s  %d.%d.%d.%d  %lld bytes at %lld\n", entry.displayName.c_str(), entry.version[0],
+        std::printf("%s  %d.%d.%d.%d  %lld bytes at %lld\n", printableText(entry.displayName).c_str(), entry.version[0],
                     entry.version[1], entry.version[2], entry.version[3],
                     static_cast<long long>(entry.packageLength), static_cast<long long>(entry.bundleOffset));
     if (result != KWBundleReader::ok)
@@ -224,7 +214,7 @@ int listCommand(int argc, char** argv)
         std::fprintf(stderr, "qdpack: %s: not a valid bundle (result %d)\n", argv[0], result);
         return 1;
     }
-    std::printf("%s %s: %zu package(s) verified\n", model.productName.c_str(), model.productVersion.c_str(),
+    std::printf("%s %s: %zu package(s) verified\n", printableText(model.productName).c_str(), model.productVersion.c_str(),
                 model.packages.size());
     return 0;
 }

@@ -4,10 +4,12 @@
 #include "KWBundleWriter.h"
 #include "KWPackage.h"
 #include "KWPackageWriter.h"
+#include "KWWIDataHelper.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -33,6 +35,23 @@ inline Bytes bundleOf(const std::vector<Bytes>& packages)
 inline const KWPackage* asPackage(const Bytes& bytes)
 {
     return reinterpret_cast<const KWPackage*>(bytes.data());
+}
+
+inline bool verifies(const Bytes& package)
+{
+    KWErrorText error;
+    return KWWIDataHelper::verifyPackage(asPackage(package), package.size(), error);
+}
+
+inline std::ostream& operator<<(std::ostream& out, const KWErrorText& error)
+{
+    return out << '"' << error.title << "\" / \"" << error.text << '"';
+}
+
+// A kind's install folder below the install root, without its leading "/".
+inline std::string kindFolder(int kind)
+{
+    return KWWIDataHelper::getRootPath(kind, kwPlatformMacOS, "").substr(1);
 }
 
 // Position of the first node of the archive in a layout-1 package written by the writer.

@@ -135,11 +135,11 @@ TEST(KWWIDataHelper, VerifierErrors)
     {
         Bytes package = build(vst3());
         c.edit(package);
-        KWWIDataHelper::lastErrorStr1 = "stale";
-        const bool ok = KWWIDataHelper::verifyPackage(asPackage(package), package.size());
+        KWErrorText error{"stale", "stale"};
+        const bool ok = KWWIDataHelper::verifyPackage(asPackage(package), package.size(), error);
         EXPECT_EQ(ok, std::string(c.title).empty()) << c.what;
-        EXPECT_EQ(KWWIDataHelper::lastErrorStr1, c.title) << c.what;
-        EXPECT_EQ(KWWIDataHelper::lastErrorStr2, c.text) << c.what;
+        EXPECT_EQ(error.title, c.title) << c.what;
+        EXPECT_EQ(error.text, c.text) << c.what;
     }
 }
 
@@ -148,13 +148,13 @@ TEST(KWWIDataHelper, ShortOrMissingPackagesFailSilently)
     KWPackageWriter empty;
     const Bytes bytes = build(empty);
     ASSERT_EQ(bytes.size(), 97u);
-    EXPECT_TRUE(KWWIDataHelper::verifyPackage(asPackage(bytes), bytes.size()));
+    EXPECT_TRUE(verifies(bytes));
     Bytes shorter(bytes.begin(), bytes.end() - 1);
     KWPackageWriter::seal(shorter);
-    KWWIDataHelper::lastErrorStr1 = "stale";
-    EXPECT_FALSE(KWWIDataHelper::verifyPackage(asPackage(shorter), shorter.size()));
-    EXPECT_EQ(KWWIDataHelper::lastErrorStr1, "");
-    EXPECT_FALSE(KWWIDataHelper::verifyPackage(nullptr, 200));
+    KWErrorText error{"stale", "stale"};
+    EXPECT_FALSE(KWWIDataHelper::verifyPackage(asPackage(shorter), shorter.size(), error));
+    EXPECT_TRUE(error.empty()) << error;
+    EXPECT_FALSE(KWWIDataHelper::verifyPackage(nullptr, 200, error));
     EXPECT_FALSE(KWWIDataHelper::getPackageInfo(nullptr, 0).valid);
 }
 
@@ -165,7 +165,7 @@ TEST(KWWIDataHelper, ArchivePlacementAndEmptyArchives)
     layout2.archiveOffset = 80;
     Bytes moved = build(layout2);
     EXPECT_EQ(kw_readU32(moved.data() + 80), KWLayout::archiveMagic);
-    EXPECT_TRUE(KWWIDataHelper::verifyPackage(asPackage(moved), moved.size()));
+    EXPECT_TRUE(verifies(moved));
     EXPECT_EQ(KWWIDataHelper::getPackageInfo(asPackage(moved), moved.size()).name, "Tavro");
 
     for (uint32_t count : {0u, 0x80000000u, 0xFFFFFFFFu})
@@ -173,7 +173,7 @@ TEST(KWWIDataHelper, ArchivePlacementAndEmptyArchives)
         Bytes none = build(vst3());
         putField(none, 56, count);
         KWPackageWriter::seal(none);
-        EXPECT_TRUE(KWWIDataHelper::verifyPackage(asPackage(none), none.size())) << count;
+        EXPECT_TRUE(verifies(none)) << count;
         EXPECT_EQ(KWWIDataHelper::getPackageInfo(asPackage(none), none.size()).name, "") << count;
     }
 }

@@ -1,80 +1,15 @@
-#include "Fixtures.h"
-#include "KWWIDataHelper.h"
-#include "TempFolder.h"
+#include "InstallFixture.h"
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 #include <sys/stat.h>
 #include <unistd.h>
-
-namespace
-{
-const std::string vst3Folder = "Library/Audio/Plug-Ins/VST3";
-
-std::string readText(const std::string& path)
-{
-    std::ifstream in(path);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-// An install root with a sentinel folder beside it that no install may touch.
-class Install : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        root = tmp / "root";
-        sentinel = tmp / "sentinel";
-        ASSERT_EQ(mkdir(root.c_str(), 0755), 0);
-        ASSERT_EQ(mkdir(sentinel.c_str(), 0755), 0);
-        writeBytes(sentinel + "/keep.txt", bytesOf("keep"));
-        chmod((sentinel + "/keep.txt").c_str(), 0600);
-        before = snapshot(sentinel);
-        context.installRoot = root;
-        context.userName = "tester";
-        context.homeDir = tmp.path();
-        oldMask = umask(022);
-    }
-
-    void TearDown() override
-    {
-        EXPECT_EQ(snapshot(sentinel), before) << "the sentinel folder changed";
-        EXPECT_EQ(modeOf(sentinel), 0755);
-        EXPECT_EQ(umask(oldMask), 022u) << "the file-creation mask changed";
-    }
-
-    bool install(const Bytes& package, const std::string& target = {})
-    {
-        EXPECT_TRUE(KWWIDataHelper::verifyPackage(asPackage(package), package.size())) << KWWIDataHelper::lastErrorStr1;
-        return KWWIDataHelper::installPackage(asPackage(package), package.size(), target, context);
-    }
-
-    std::string inFolder(const std::string& relative) const { return root + "/" + vst3Folder + "/" + relative; }
-
-    TempFolder tmp;
-    std::string root, sentinel;
-    std::map<std::string, std::string> before;
-    KWInstallContext context;
-    mode_t oldMask = 0;
-};
-
-KWPackageWriter plugin()
-{
-    KWPackageWriter w;
-    w.kind = kwKindVST3;
-    return w;
-}
-} // namespace
 
 TEST_F(Install, PassOrderAndModes)
 {
     KWPackageWriter w = plugin();
     w.addScript(false, "pre.sh",
-                "d=$(dirname \"$0\")\n"
+                "d=$(pwd)\n"
                 "if [ -d \"$d/Tavro.vst3\" ]; then echo pre:folder >> \"$d/order.log\"; else echo pre:nothing >> \"$d/order.log\"; fi\n");
     w.addDirectory("Tavro.vst3", 0750);
     w.addDirectory("Tavro.vst3/Contents", 0700);
@@ -82,13 +17,15 @@ TEST_F(Install, PassOrderAndModes)
     w.addFile("Tavro.vst3/Contents/tool", bytesOf("#!/bin/sh\n"), 0777);
     w.addFile("Tavro.vst3/Contents/empty", {}, 0600);
     w.addScript(true, "Tavro.vst3/post.sh",
-                "d=$(dirname \"$0\")/..\n"
+                "d=$(pwd)/..\n"
                 "if [ -f \"$d/Tavro.vst3/Contents/plain\" ]; then echo post:file >> \"$d/order.log\"; fi\n"
                 "exit 3\n");
-    ASSERT_TRUE(install(build(w))) << KWWIDataHelper::lastErrorStr1 << " " << KWWIDataHelper::lastErrorStr2;
+    ASSERT_TRUE(install(build(w))) << error;
 
     EXPECT_EQ(readText(inFolder("order.log")), "pre:nothing\npost:file\n");
-    EXPECT_EQ(modeOf(root + "/Library"), 0755);
+    // Every folder made on the way gets 0755.
+    for (size_t slash = vst3Folder.find('/'); slash != std::string::npos; slash = vst3Folder.find('/', slash + 1))
+        EXPECT_EQ(modeOf(root + "/" + vst3Folder.substr(0, slash)), 0755) << vst3Folder.substr(0, slash);
     EXPECT_EQ(modeOf(root + "/" + vst3Folder), 0755);
     const std::pair<const char*, int> modes[] = {{"Tavro.vst3", 0750},
                                                  {"Tavro.vst3/Contents", 0700},
@@ -110,7 +47,7 @@ TEST_F(Install, ScriptArgumentsArriveUnchanged)
 {
     const std::string product = "Ta \"v' ro; $(touch pwned) `touch pwned` *";
     const std::string report =
-        "d=$(dirname \"$0\")\n"
+        "d=$(pwd)\n"
         "echo \"$#\" > \"$d/args-$(basename \"$0\")\"\n"
         "for a in \"$@\"; do printf '%s\\n' \"$a\" >> \"$d/args-$(basename \"$0\")\"; done\n";
     KWPackageWriter w = plugin();
@@ -119,7 +56,7 @@ TEST_F(Install, ScriptArgumentsArriveUnchanged)
     w.addScript(true, "post.sh", report);
     context.userName = "user name";
     context.homeDir = "/home/some one";
-    ASSERT_TRUE(install(build(w))) << KWWIDataHelper::lastErrorStr1;
+    ASSERT_TRUE(install(build(w))) << error;
     const std::string expected = "3\nuser name\n" + product + "\n/home/some one\n";
     EXPECT_EQ(readText(inFolder("args-pre.sh")), expected);
     EXPECT_EQ(readText(inFolder("args-post.sh")), expected);
@@ -131,7 +68,7 @@ TEST_F(Install, ScriptArgumentsFromTheEnvironment)
 {
     KWPackageWriter w;
     w.kind = kwKindDocumentation;
-    w.addScript(true, "post.sh", "d=$(dirname \"$0\")\necho \"$#|$1|$2\" > \"$d/args\"\n");
+    w.addScript(true, "post.sh", "echo \"$#|$1|$2\" > args\n");
     const Bytes package = build(w);
 
     const char* oldUser = std::getenv("USER");
@@ -146,7 +83,7 @@ TEST_F(Install, ScriptArgumentsFromTheEnvironment)
         setenv("USER", savedUser.c_str(), 1);
     if (oldHome)
         setenv("HOME", savedHome.c_str(), 1);
-    ASSERT_TRUE(ok) << KWWIDataHelper::lastErrorStr1;
+    ASSERT_TRUE(ok) << error;
     // No product name: the home folder is the second argument.
     EXPECT_EQ(readText(root + "/Applications/Ostrevan/args"), "2|root|\n");
 }
@@ -163,7 +100,11 @@ TEST_F(Install, FoldersByKind)
         {1, "Tavro.component", "Library/Audio/Plug-Ins/Components"},
         {2, "Tavro.aaxplugin", "Library/Application Support/Avid/Audio/Plug-Ins"},
         {3, "Tavro.vst", "Library/Audio/Plug-Ins/VST/Ostrevan"},
+#if defined(__APPLE__)
         {4, "Tavro.vst3", "Library/Audio/Plug-Ins/VST3"},
+#else
+        {4, "Tavro.vst3", "usr/local/lib/vst3"},
+#endif
         {5, "Tavro.wpapi", "Library/Audio/Plug-Ins/WPAPI"},
         {6, "Tavro Manual.pdf", "Applications/Ostrevan/Tavro"},
         {7, "Tavro.data", "tmp"},
@@ -181,8 +122,8 @@ TEST_F(Install, FoldersByKind)
     unknown.kind = 8;
     unknown.addFile("x", bytesOf("x"));
     EXPECT_FALSE(install(build(unknown)));
-    EXPECT_EQ(KWWIDataHelper::lastErrorStr1, "Couldn't create directory.");
-    EXPECT_EQ(KWWIDataHelper::lastErrorStr2, "");
+    EXPECT_EQ(error.title, "Couldn't create directory.");
+    EXPECT_EQ(error.text, "");
 
     KWPackageWriter chosen;
     chosen.kind = kwKindVST2;
@@ -213,9 +154,9 @@ TEST_F(Install, NamesThatEscapeAreRefused)
                 w.addScript(true, placeholder, "touch \"$0.ran\"");
             Bytes package = build(w);
             renameNode(package, placeholder, name);
-            EXPECT_FALSE(KWWIDataHelper::verifyPackage(asPackage(package), package.size())) << name;
-            EXPECT_EQ(KWWIDataHelper::lastErrorStr1, "Unpack error (node)") << name;
-            EXPECT_FALSE(KWWIDataHelper::installPackage(asPackage(package), package.size(), {}, context)) << name;
+            EXPECT_FALSE(KWWIDataHelper::verifyPackage(asPackage(package), package.size(), error)) << name;
+            EXPECT_EQ(error.title, "Unpack error (node)") << name;
+            EXPECT_FALSE(KWWIDataHelper::installPackage(asPackage(package), package.size(), {}, error, context)) << name;
         }
     }
     for (const auto& [path, kind] : snapshot(root))
@@ -228,7 +169,7 @@ TEST_F(Install, DocumentationFolderFromAnEscapingNameIsRefused)
     w.kind = kwKindDocumentation;
     w.addFile("...pdf", bytesOf("x")); // its name would be ".."
     EXPECT_FALSE(install(build(w)));
-    EXPECT_EQ(KWWIDataHelper::lastErrorStr1, "Couldn't create directory.");
+    EXPECT_EQ(error.title, "Couldn't create directory.");
     EXPECT_EQ(modeOf(root + "/Applications/...pdf"), -1);
     EXPECT_EQ(modeOf(root + "/Applications/Ostrevan/...pdf"), -1);
 }
@@ -244,7 +185,7 @@ TEST_F(Install, LinksInTheTreeAreNotFollowed)
     w.addDirectory("Tavro.vst3", 0777);
     w.addFile("Tavro.vst3/keep.txt", bytesOf("overwritten"), 0666);
     EXPECT_FALSE(install(build(w)));
-    EXPECT_EQ(KWWIDataHelper::lastErrorStr1, "Couldn't set file attributes");
+    EXPECT_EQ(error.title, "Couldn't set file attributes");
     unlink((folder + "/Tavro.vst3").c_str());
 
     // A link deeper in, where a folder on the way belongs.
@@ -256,13 +197,13 @@ TEST_F(Install, LinksInTheTreeAreNotFollowed)
     deep.addFile("Deep.vst3/Contents/keep.txt", bytesOf("overwritten"));
     const Bytes deepBytes = build(deep);
     EXPECT_FALSE(install(deepBytes));
-    EXPECT_EQ(KWWIDataHelper::lastErrorStr1, "Couldn't set file attributes");
+    EXPECT_EQ(error.title, "Couldn't set file attributes");
     // Without the node of the linked folder, the walk to its children meets the link.
     Bytes walk = deepBytes;
     putField(walk, findText(walk, std::string("Deep.vst3/Contents") + '\0') - 12, 7);
     KWPackageWriter::seal(walk);
     EXPECT_FALSE(install(walk));
-    EXPECT_EQ(KWWIDataHelper::lastErrorStr1, "Couldn't create directory.");
+    EXPECT_EQ(error.title, "Couldn't create directory.");
 
     // A link where a file belongs is replaced, its target left alone.
     ASSERT_EQ(mkdir((folder + "/File.vst3").c_str(), 0755), 0);
@@ -270,7 +211,7 @@ TEST_F(Install, LinksInTheTreeAreNotFollowed)
     KWPackageWriter file = plugin();
     file.addDirectory("File.vst3");
     file.addFile("File.vst3/bin", bytesOf("new"), 0644);
-    EXPECT_TRUE(install(build(file))) << KWWIDataHelper::lastErrorStr1;
+    EXPECT_TRUE(install(build(file))) << error;
     EXPECT_FALSE(isLink(folder + "/File.vst3/bin"));
     EXPECT_EQ(readText(folder + "/File.vst3/bin"), "new");
 }
@@ -283,7 +224,7 @@ TEST_F(Install, FileAndFolderConflicts)
     w.addDirectory("Tavro.vst3");
     w.addFile("Tavro.vst3/bin", bytesOf("x"));
     EXPECT_FALSE(install(build(w)));
-    EXPECT_EQ(KWWIDataHelper::lastErrorStr1, "Couldn't write file.");
+    EXPECT_EQ(error.title, "Couldn't write file.");
     EXPECT_TRUE(isDirectory(folder + "/Tavro.vst3/bin"));
     for (const auto& [path, kind] : snapshot(folder))
         EXPECT_EQ(path.find(".qdpart"), std::string::npos) << path;
@@ -292,13 +233,13 @@ TEST_F(Install, FileAndFolderConflicts)
     TempFolder other;
     KWInstallContext elsewhere = context;
     elsewhere.installRoot = other.path();
-    ASSERT_TRUE(KWWIDataHelper::mkdirRecursive(other / "Library/Audio/Plug-Ins", 0755));
+    ASSERT_TRUE(KWWIDataHelper::mkdirRecursive(other / vst3Folder.substr(0, vst3Folder.rfind('/')), 0755));
     writeBytes(other / vst3Folder, bytesOf("not a folder"));
     KWPackageWriter p = plugin();
     p.addFile("a", bytesOf("x"));
     const Bytes bytes = build(p);
-    EXPECT_FALSE(KWWIDataHelper::installPackage(asPackage(bytes), bytes.size(), {}, elsewhere));
-    EXPECT_EQ(KWWIDataHelper::lastErrorStr1, "Couldn't create directory.");
+    EXPECT_FALSE(KWWIDataHelper::installPackage(asPackage(bytes), bytes.size(), {}, error, elsewhere));
+    EXPECT_EQ(error.title, "Couldn't create directory.");
 }
 
 TEST_F(Install, NodeFailures)
@@ -310,8 +251,8 @@ TEST_F(Install, NodeFailures)
     putField(noFolder, firstNodeAt + 8, 7);
     KWPackageWriter::seal(noFolder);
     EXPECT_FALSE(install(noFolder));
-    EXPECT_EQ(KWWIDataHelper::lastErrorStr1, "Couldn't set file attributes");
-    EXPECT_EQ(KWWIDataHelper::lastErrorStr2, inFolder("Missing/bin"));
+    EXPECT_EQ(error.title, "Couldn't set file attributes");
+    EXPECT_EQ(error.text, inFolder("Missing/bin"));
 
     // Content that does not decode.
     KWPackageWriter c = plugin();
@@ -320,8 +261,8 @@ TEST_F(Install, NodeFailures)
     corrupt[findText(corrupt, "kw77") + 3] = '8';
     KWPackageWriter::seal(corrupt);
     EXPECT_FALSE(install(corrupt));
-    EXPECT_EQ(KWWIDataHelper::lastErrorStr1, "Error");
-    EXPECT_EQ(KWWIDataHelper::lastErrorStr2, "Unpack failed.");
+    EXPECT_EQ(error.title, "Error");
+    EXPECT_EQ(error.text, "Unpack failed.");
     EXPECT_EQ(modeOf(inFolder("bin")), -1);
 
     // A tolerated name goes on without its content.
@@ -331,7 +272,7 @@ TEST_F(Install, NodeFailures)
     Bytes tolerated = build(t);
     tolerated[findText(tolerated, "kw77") + 3] = '8';
     KWPackageWriter::seal(tolerated);
-    EXPECT_TRUE(install(tolerated)) << KWWIDataHelper::lastErrorStr1;
+    EXPECT_TRUE(install(tolerated)) << error;
     EXPECT_EQ(modeOf(inFolder("Tavro.vst3/Icon\r")), -1);
     EXPECT_EQ(readText(inFolder("Tavro.vst3/after")), "after");
 
@@ -343,7 +284,7 @@ TEST_F(Install, NodeFailures)
     putField(early, findText(early, "Sub/pre.sh") - 12, kwNodePreInstallScript);
     KWPackageWriter::seal(early);
     EXPECT_FALSE(install(early));
-    EXPECT_EQ(KWWIDataHelper::lastErrorStr1, "Couldn't set file attributes");
+    EXPECT_EQ(error.title, "Couldn't set file attributes");
 }
 
 TEST_F(Install, AaxSignatureLink)
@@ -353,7 +294,7 @@ TEST_F(Install, AaxSignatureLink)
     w.kind = kwKindAAX;
     w.addDirectory("Tavro.aaxplugin/Contents/Resources/__Pace_Eden/Signatures");
     w.addFile(signature, bytesOf("signature"));
-    ASSERT_TRUE(install(build(w))) << KWWIDataHelper::lastErrorStr1;
+    ASSERT_TRUE(install(build(w))) << error;
     const std::string folder = root + "/Library/Application Support/Avid/Audio/Plug-Ins/";
     const std::string older = folder + "Tavro.aaxplugin/Contents/Resources/__Pace_Eden/Signatures/codesign.dsig";
     ASSERT_TRUE(isLink(older));

@@ -102,7 +102,11 @@ TEST(KWPackageWriter, TreeRoundTrip)
     w.version[0] = 1;
     w.version[1] = 2;
     ASSERT_TRUE(w.addTree(tree, "Tavro.vst3")) << w.error();
-    writeBytes(tmp / "QDData.qdbundle", bundleOf({build(w)}));
+    const Bytes package = build(w);
+    // Streamed into a file, the package is the same, byte for byte.
+    ASSERT_TRUE(w.writeFile(tmp / "Tavro.qdpkg")) << w.error();
+    EXPECT_EQ(readBytes(tmp / "Tavro.qdpkg"), package);
+    writeBytes(tmp / "QDData.qdbundle", bundleOf({package}));
 
     std::vector<PackageInfo> list;
     ASSERT_EQ(KWBundleReader::readBundle(list, tmp / "QDData.qdbundle"), 0);
@@ -117,11 +121,13 @@ TEST(KWPackageWriter, TreeRoundTrip)
                                   list[0].bundleOffset));
     KWInstallContext context;
     context.installRoot = tmp / "root";
+    ASSERT_EQ(mkdir(context.installRoot.c_str(), 0755), 0);
+    KWErrorText error;
     ASSERT_TRUE(KWWIDataHelper::installPackage(reinterpret_cast<const KWPackage*>(bytes.getPtr()), bytes.getSize(), {},
-                                               context))
-        << KWWIDataHelper::lastErrorStr1 << " " << KWWIDataHelper::lastErrorStr2;
-    EXPECT_EQ(snapshot(tmp / "root/Library/Audio/Plug-Ins/VST3/Tavro.vst3"), snapshot(tree));
-    EXPECT_EQ(readBytes(tmp / "root/Library/Audio/Plug-Ins/VST3/Tavro.vst3/Contents/x86_64-linux/Tavro.so"), binary);
+                                               error, context))
+        << error;
+    EXPECT_EQ(snapshot(tmp / ("root/" + kindFolder(kwKindVST3) + "/Tavro.vst3")), snapshot(tree));
+    EXPECT_EQ(readBytes(tmp / ("root/" + kindFolder(kwKindVST3) + "/Tavro.vst3/Contents/x86_64-linux/Tavro.so")), binary);
 }
 
 // The bundle the build packs from the plug-in, installed into a temporary root, byte for byte.
@@ -139,14 +145,42 @@ TEST(BuiltBundle, InstallsThePlugInByteForByte)
     {
         KWData bytes;
         ASSERT_TRUE(bytes.readPartial(bundle.c_str(), static_cast<size_t>(entry.packageLength), entry.bundleOffset));
+        KWErrorText error;
         ASSERT_TRUE(KWWIDataHelper::installPackage(reinterpret_cast<const KWPackage*>(bytes.getPtr()), bytes.getSize(),
-                                                   {}, context))
-            << KWWIDataHelper::lastErrorStr1 << " " << KWWIDataHelper::lastErrorStr2;
+                                                   {}, error, context))
+            << error;
     }
-    const std::string installed = tmp / "Library/Audio/Plug-Ins/VST3/Tavro.vst3";
+    const std::string installed = tmp / (kindFolder(kwKindVST3) + "/Tavro.vst3");
     const auto tree = snapshot(plugin);
     EXPECT_EQ(snapshot(installed), tree);
     for (const auto& [path, kind] : tree)
+    {
         if (kind[0] == 'f')
+        {
             EXPECT_EQ(readBytes(installed + "/" + path), readBytes(plugin + "/" + path)) << path;
+        }
+    }
+}
+
+// A package or bundle that cannot be written whole leaves the old file as it was and no
+// temporary beside it.
+TEST(KWPackageWriter, FailedWritesKeepTheOldFile)
+{
+    TempFolder tmp;
+    const std::string out = tmp / "Tavro.qdpkg";
+    writeBytes(out, bytesOf("old package"));
+    ASSERT_EQ(mkdir((tmp / "tree").c_str(), 0755), 0);
+    writeBytes(tmp / "tree/bin", bytesOf("binary"));
+    KWPackageWriter w;
+    ASSERT_TRUE(w.addTree(tmp / "tree", "Tavro.vst3")) << w.error();
+    // The file goes away between packing and writing.
+    ASSERT_EQ(unlink((tmp / "tree/bin").c_str()), 0);
+    EXPECT_FALSE(w.writeFile(out));
+    EXPECT_EQ(w.error(), "cannot read " + (tmp / "tree/bin"));
+
+    KWBundleWriter empty;
+    EXPECT_FALSE(empty.writeFile(out));
+    for (const auto& [path, kind] : snapshot(tmp.path()))
+        EXPECT_EQ(path.find(".qdpart"), std::string::npos) << path;
+    EXPECT_EQ(readText(out), "old package");
 }

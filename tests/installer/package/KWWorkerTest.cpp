@@ -68,7 +68,7 @@ protected:
 
     std::string installed(const std::string& name) const
     {
-        std::ifstream in(tmp / ("root/Library/Audio/Plug-Ins/VST3/" + name + ".vst3/bin"));
+        std::ifstream in(tmp / ("root/" + kindFolder(kwKindVST3) + "/" + name + ".vst3/bin"));
         std::string s;
         std::getline(in, s);
         return s;
@@ -94,8 +94,17 @@ TEST_F(Workers, InitializeOutcomes)
     EXPECT_EQ(model.catalogueState, 2);
     EXPECT_EQ(model.packages.size(), 1u);
 
+    // A package that fails its digest stops the read; its texts are the run's.
+    Bytes broken = pluginPackage("Tavro");
+    broken.back() ^= 0xFF;
+    writeBytes(state.bundlePath, bundleOf({pluginPackage("Tavro"), broken}));
+    EXPECT_EQ(runInitialize(), KWWorkerState::error);
+    EXPECT_EQ(model.errorCode, 6);
+    EXPECT_EQ(state.lastError, (KWErrorText{"File corrupted.", "Installer was corrupted."}));
+
     writeBytes(state.bundlePath, bundleOf({pluginPackage("Tavro"), pluginPackage("Tavro Extra")}));
     EXPECT_EQ(runInitialize(), KWWorkerState::done);
+    EXPECT_TRUE(state.lastError.empty()) << state.lastError;
     EXPECT_EQ(model.errorCode, 0);
     EXPECT_EQ(model.productName, "Tavro");
     EXPECT_EQ(model.packages[1].displayName, "Tavro Extra VST3 (MacOS)");
@@ -150,6 +159,62 @@ TEST_F(Workers, CorruptSecondPackageStopsTheInstall)
     EXPECT_EQ(installed("One"), "One");
     EXPECT_EQ(installed("Two"), "");
     EXPECT_EQ(installed("Three"), "");
+    EXPECT_EQ(state.lastError, (KWErrorText{"File corrupted.", "Installer was corrupted."}));
+}
+
+// Each run keeps its own error texts: two Install workers failing at the same time in different
+// ways each report their own failure, and a run that succeeds reports none.
+TEST_F(Workers, ConcurrentRunsKeepTheirOwnErrorTexts)
+{
+    writeBytes(state.bundlePath, bundleOf({pluginPackage("One"), pluginPackage("Two")}));
+    ASSERT_EQ(runInitialize(), KWWorkerState::done);
+    selectAll();
+    // The second entry's folder cannot be made: its parent is a file.
+    model.packages[1].targetPath = "/blocked/here";
+    writeBytes(tmp / "root/blocked", bytesOf("a file"));
+
+    TempFolder otherTmp;
+    InstallerModel otherModel;
+    KWWorkerState other;
+    other.model = &otherModel;
+    other.bundlePath = otherTmp / "QDData.qdbundle";
+    other.context = state.context;
+    other.context.installRoot = otherTmp.path();
+    writeBytes(other.bundlePath, bundleOf({pluginPackage("One")}));
+    auto init = KWWorker::startInitialize(other);
+    ASSERT_TRUE(init->join());
+    ASSERT_EQ(other.status.load(std::memory_order_acquire), KWWorkerState::done);
+    otherModel.packages[0].selected = true;
+    otherModel.packages[0].packageLength -= 1; // reads one byte short: the length no longer matches
+
+    InstallerModel cleanModel;
+    KWWorkerState clean;
+    clean.model = &cleanModel;
+    clean.bundlePath = otherTmp / "QDData.qdbundle";
+    clean.context = other.context;
+    auto cleanInit = KWWorker::startInitialize(clean);
+    ASSERT_TRUE(cleanInit->join());
+    cleanModel.packages[0].selected = true;
+
+    for (int round = 0; round < 20; ++round)
+    {
+        auto a = KWWorker::startInstall(state);
+        auto b = KWWorker::startInstall(other);
+        auto c = KWWorker::startInstall(clean);
+        ASSERT_TRUE(a->join() && b->join() && c->join());
+        ASSERT_EQ(state.status.load(std::memory_order_acquire), KWWorkerState::done);
+        ASSERT_EQ(other.status.load(std::memory_order_acquire), KWWorkerState::done);
+        ASSERT_EQ(clean.status.load(std::memory_order_acquire), KWWorkerState::done);
+        EXPECT_EQ(state.lastError, (KWErrorText{"Couldn't create directory.", tmp / "root/blocked/here"}));
+        EXPECT_EQ(other.lastError, (KWErrorText{"File corrupted.", "Filesize mismatch."}));
+        EXPECT_TRUE(clean.lastError.empty()) << clean.lastError;
+        EXPECT_TRUE(model.packages[1].failed);
+        EXPECT_TRUE(otherModel.packages[0].failed);
+        EXPECT_FALSE(cleanModel.packages[0].failed);
+        // The published lists carry the marks; clear them for the next round.
+        model.packages[1].failed = false;
+        otherModel.packages[0].failed = false;
+    }
 }
 
 TEST_F(Workers, NothingSelected)
@@ -182,6 +247,7 @@ TEST_F(Workers, StopRequestEndsTheInstallBetweenNodes)
     }
     KWWorker::stopAndWait(state, thread.get());
     EXPECT_EQ(state.status.load(std::memory_order_acquire), KWWorkerState::done);
+    EXPECT_EQ(state.lastError, (KWErrorText{"Error", "Installation stopped."}));
     EXPECT_TRUE(model.packages[0].failed);
     EXPECT_FALSE(model.packages[1].failed);
     EXPECT_EQ(installed("One"), "");

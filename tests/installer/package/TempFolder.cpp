@@ -1,19 +1,43 @@
 #include "TempFolder.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <dirent.h>
+#include <fcntl.h>
 #include <fstream>
-#include <ftw.h>
 #include <iterator>
+#include <sstream>
 #include <stdexcept>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace
 {
-int removeEntry(const char* path, const struct stat*, int, struct FTW*)
+// Removes everything inside the open folder, then closes it.
+void removeContents(int folder)
 {
-    return ::remove(path);
+    DIR* dir = fdopendir(folder);
+    if (dir == nullptr)
+    {
+        close(folder);
+        return;
+    }
+    std::vector<std::string> names;
+    while (const dirent* e = readdir(dir))
+        if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0)
+            names.emplace_back(e->d_name);
+    for (const std::string& name : names)
+    {
+        if (unlinkat(folder, name.c_str(), 0) == 0)
+            continue;
+        const int child = openat(folder, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (child >= 0)
+        {
+            removeContents(child);
+            unlinkat(folder, name.c_str(), AT_REMOVEDIR);
+        }
+    }
+    closedir(dir);
 }
 
 void walk(const std::string& folder, const std::string& prefix, std::map<std::string, std::string>& out)
@@ -64,13 +88,24 @@ TempFolder::TempFolder()
 
 TempFolder::~TempFolder()
 {
-    nftw(root.c_str(), removeEntry, 32, FTW_DEPTH | FTW_PHYS);
+    const int folder = open(root.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (folder >= 0)
+        removeContents(folder);
+    rmdir(root.c_str());
 }
 
 std::vector<unsigned char> readBytes(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::string readText(const std::string& path)
+{
+    std::ifstream in(path);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
 }
 
 void writeBytes(const std::string& path, const std::vector<unsigned char>& bytes)

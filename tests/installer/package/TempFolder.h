@@ -5,7 +5,8 @@
 #include <vector>
 
 // A fresh folder below the system's temporary folder, removed with everything in it (links are
-// removed, never followed).
+// removed, never followed; the removal walks descriptors, so trees deeper than a path can name
+// go too).
 class TempFolder
 {
 public:
@@ -22,6 +23,7 @@ private:
 };
 
 std::vector<unsigned char> readBytes(const std::string& path);
+std::string readText(const std::string& path);
 void writeBytes(const std::string& path, const std::vector<unsigned char>& bytes);
 std::vector<unsigned char> bytesOf(const std::string& text);
 int modeOf(const std::string& path); // permission bits, -1 when absent (links not followed)

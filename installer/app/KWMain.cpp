@@ -1,0 +1,132 @@
+#include "KWMain.h"
+
+#include "JuceKitView.h"
+#include "KWApplicationHost.h"
+#include "KWCommandLine.h"
+#include "KWDisplay.h"
+#include "KWMessageLoop.h"
+#include "KWStartup.h"
+#include "KWUrlOpener.h"
+#include "KWUserIdentity.h"
+#include "KWWindow.h"
+#include "OfflineInstallerUI.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <iostream>
+#include <unistd.h>
+
+namespace
+{
+// One step of the wizard's loop every 20 ms; the loop's end stops JUCE's dispatch loop.
+class LoopDriver : public juce::Timer
+{
+public:
+    LoopDriver(KWMessageLoop& messageLoop, OfflineInstallerUI& wizard) : loop(messageLoop), ui(wizard)
+    {
+        startTimer(KWMessageLoop::stepMilliseconds);
+    }
+    ~LoopDriver() override { stopTimer(); }
+
+    void timerCallback() override
+    {
+        if (loop.run(true))
+        {
+            ui.doIdleStuff();
+            return;
+        }
+        stopTimer();
+        juce::MessageManager::getInstance()->stopDispatchLoop();
+    }
+
+private:
+    KWMessageLoop& loop;
+    OfflineInstallerUI& ui;
+};
+
+// Contents/MacOS/<program> → Contents/Resources
+std::string resourcesFolderOf(const std::string& executable)
+{
+    std::string path = executable;
+    for (int i = 0; i < 2; ++i)
+    {
+        const size_t slash = path.find_last_of('/');
+        path = slash == std::string::npos ? std::string() : path.substr(0, slash);
+    }
+    return path + "/Resources";
+}
+
+bool haveDisplay()
+{
+    const auto& displays = juce::Desktop::getInstance().getDisplays();
+    return displays.getPrimaryDisplay() != nullptr;
+}
+} // namespace
+
+int kwmain(const KWCommandLine& options)
+{
+    const std::string executable = KWStartup::executablePath();
+    KWInstallerSetup setup;
+    setup.resourcesFolder = resourcesFolderOf(executable);
+    setup.context.installRoot = options.installRoot;
+
+    // The package scripts and the links are for the user at the screen, also when a privileged
+    // copy runs the wizard.
+    const std::optional<KWUserIdentity> invoking = geteuid() == 0 ? KWUserIdentity::invokingUser() : std::nullopt;
+    setup.context.userName = options.userName;
+    setup.context.homeDir = options.homeDir;
+    if (invoking)
+    {
+        if (!setup.context.userName)
+            setup.context.userName = invoking->name;
+        if (!setup.context.homeDir)
+            setup.context.homeDir = invoking->home;
+    }
+
+    const KWDisplay display;
+    if (!display.isOpen())
+    {
+        std::cerr << "QDInstallationManager: cannot open the installer window: no display"
+                     " (is DISPLAY set to a running X server?)\n";
+        return 1;
+    }
+    juce::ScopedJuceInitialiser_GUI juceRunning;
+    if (!haveDisplay())
+    {
+        std::cerr << "QDInstallationManager: cannot open the installer window: no display"
+                     " (is DISPLAY set to a running X server?)\n";
+        return 1;
+    }
+
+    KWForkLauncher launcher;
+    KWUrlOpener opener(launcher, geteuid(), invoking);
+    KWApplicationHost host(opener, options.reportPages);
+    int status = 0;
+    {
+        OfflineInstallerUI ui(host, setup);
+        ERect* rect = nullptr;
+        ui.getRect(&rect);
+        KWWindow window(rect->right - rect->left, rect->bottom - rect->top, "Ostrevan Installer", 1, true, false,
+                        setup.resourcesFolder + "/Icon.png");
+        JuceKitView* view = window.getPlatformView();
+        if (view != nullptr && ui.open(view))
+        {
+            view->setEditor(&ui);
+            {
+                KWMessageLoop loop(&window);
+                host.mainLoop = &loop;
+                LoopDriver driver(loop, ui);
+                juce::MessageManager::getInstance()->runDispatchLoop();
+                host.mainLoop = nullptr;
+            }
+            view->setEditor(nullptr);
+            ui.close(); // a running install stops between two files first
+        }
+        else
+        {
+            std::cerr << "QDInstallationManager: the wizard could not open its window\n";
+            status = 1;
+        }
+    }
+    return status;
+}

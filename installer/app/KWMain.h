@@ -1,0 +1,6 @@
+#pragma once
+
+struct KWCommandLine;
+
+// Runs the wizard in its window until it ends; answers the process's exit status.
+int kwmain(const KWCommandLine& options);

@@ -1,0 +1,23 @@
+#include "KWSignal.h"
+
+#include <csignal>
+
+namespace
+{
+volatile std::sig_atomic_t terminateFlag = 0;
+}
+
+void KWSignal::kwterminate(int) { terminateFlag = 1; }
+
+void KWSignal::installTerminationHandler()
+{
+    struct sigaction action{};
+    action.sa_handler = &KWSignal::kwterminate;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGTERM, &action, nullptr);
+}
+
+bool KWSignal::terminationRequested() { return terminateFlag != 0; }
+
+void KWSignal::reset() { terminateFlag = 0; }

@@ -1,0 +1,56 @@
+#include "KWStartup.h"
+
+#include "KWProcessSpawner.h"
+
+#include <climits>
+#include <sys/stat.h>
+#include <unistd.h>
+
+KWStartup::Decision KWStartup::decide(const Inputs& in)
+{
+    if (in.effectiveUser == 0 || in.privateInstallRoot)
+        return Decision::runWizard;
+    if (in.restartedCopy)
+        return Decision::stop;
+    // env takes the first argument without "=" as the program; a path holding one would be
+    // read as another variable.
+    if (in.executable.empty() || in.executable.front() != '/' || in.executable.find('=') != std::string::npos)
+        return Decision::stop;
+    return Decision::restartPrivileged;
+}
+
+std::vector<std::string> KWStartup::restartArguments(const std::string& executable, const Environment& environment)
+{
+    std::vector<std::string> arguments{"pkexec", "env"};
+    for (const char* name : {"DISPLAY", "XAUTHORITY", "WAYLAND_DISPLAY"})
+    {
+        const char* value = environment(name);
+        if (value != nullptr && *value != '\0')
+            arguments.push_back(std::string(name) + "=" + value);
+        else if (std::string(name) == "XAUTHORITY")
+        {
+            // The X server's cookie of the user, which the privileged copy's own home lacks.
+            const char* home = environment("HOME");
+            struct stat st{};
+            if (home != nullptr && *home == '/' && stat((std::string(home) + "/.Xauthority").c_str(), &st) == 0)
+                arguments.push_back(std::string(name) + "=" + home + "/.Xauthority");
+        }
+    }
+    arguments.push_back(std::string(restartMarker) + "=1");
+    arguments.push_back(executable);
+    return arguments;
+}
+
+int KWStartup::restart(const std::string& executable, const Environment& environment, KWProcessSpawner& spawner)
+{
+    return spawner.runAndWait(restartArguments(executable, environment));
+}
+
+std::string KWStartup::executablePath()
+{
+    char buffer[PATH_MAX + 1];
+    const ssize_t n = readlink("/proc/self/exe", buffer, PATH_MAX);
+    if (n <= 0)
+        return {};
+    return std::string(buffer, static_cast<size_t>(n));
+}

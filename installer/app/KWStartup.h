@@ -1,0 +1,44 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+class KWProcessSpawner;
+
+// How the installer starts: run the wizard when it may write where it installs, or restart
+// itself with administrator rights through the desktop's standard tool and wait for that copy.
+class KWStartup
+{
+public:
+    using Environment = std::function<const char*(const char* name)>;
+
+    // Set in the environment of the privileged copy, so that a copy that still has no rights stops.
+    static constexpr const char* restartMarker = "QDINSTALLER_RESTARTED";
+
+    enum class Decision
+    {
+        runWizard,
+        restartPrivileged,
+        stop, // a restarted copy without rights, or an executable path the restart cannot pass on
+    };
+
+    struct Inputs
+    {
+        uid_t effectiveUser = 0;
+        bool restartedCopy = false;   // the marker is in the environment
+        bool privateInstallRoot = false; // installing below a folder other than "/"
+        std::string executable;
+    };
+
+    static Decision decide(const Inputs& inputs);
+    // pkexec env NAME=VALUE... MARKER=1 EXECUTABLE: each display variable that is set becomes
+    // one argument of env, whatever its value holds.
+    static std::vector<std::string> restartArguments(const std::string& executable, const Environment& environment);
+    // Starts the privileged copy, waits for it and answers its exit status.
+    static int restart(const std::string& executable, const Environment& environment, KWProcessSpawner& spawner);
+
+    // The running program's own path.
+    static std::string executablePath();
+};

@@ -1,0 +1,114 @@
+#include "CParamDisplay.h"
+
+#include "CBitmap.h"
+
+#include <charconv>
+
+CParamDisplay::CParamDisplay(const CRect& viewSize, CBitmap* bitmap, int32_t displayStyle)
+    : CControl(viewSize), background(bitmap), style(displayStyle)
+{
+    if (background != nullptr)
+        background->remember();
+}
+
+CParamDisplay::~CParamDisplay()
+{
+    if (background != nullptr)
+        background->forget();
+    if (font != nullptr)
+        font->forget();
+}
+
+void CParamDisplay::setFont(CFontDesc* newFont)
+{
+    if (newFont != nullptr)
+        newFont->remember();
+    if (font != nullptr)
+        font->forget();
+    font = newFont;
+    invalid();
+}
+
+void CParamDisplay::setFontColor(CColor colour)
+{
+    fontColour = colour;
+    invalid();
+}
+
+void CParamDisplay::setBackColor(CColor colour)
+{
+    backColour = colour;
+    invalid();
+}
+
+void CParamDisplay::setFrameColor(CColor colour)
+{
+    frameColour = colour;
+    invalid();
+}
+
+void CParamDisplay::setFrameWidth(double width)
+{
+    frameWidth = width;
+    invalid();
+}
+
+void CParamDisplay::setHoriAlign(CHoriTxtAlign align)
+{
+    horiAlign = align;
+    invalid();
+}
+
+void CParamDisplay::setTextInset(CPoint inset)
+{
+    textInset = inset;
+    invalid();
+}
+
+void CParamDisplay::setStyle(int32_t newStyle)
+{
+    style = newStyle;
+    invalid();
+}
+
+void CParamDisplay::setRoundRectRadius(double radius)
+{
+    roundRectRadius = radius;
+    invalid();
+}
+
+std::string CParamDisplay::getDisplayText() const
+{
+    char buffer[32];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 2);
+    return std::string(buffer, result.ptr);
+}
+
+void CParamDisplay::drawBack(CDrawContext* context) const
+{
+    if (background != nullptr && background->getPlatformBitmap() != nullptr)
+        context->drawBitmap(*background, size, {});
+    else if (backColour.alpha != 0)
+    {
+        if ((style & kRoundRectStyle) != 0)
+            context->fillRoundRect(size, roundRectRadius, backColour);
+        else
+            context->fillRect(size, backColour);
+    }
+    if (frameColour.alpha != 0 && frameWidth > 0)
+        context->frameRect(size, frameColour, frameWidth);
+}
+
+CRect CParamDisplay::textRect() const
+{
+    CRect r = size;
+    return r.inset(textInset.x, textInset.y);
+}
+
+void CParamDisplay::draw(CDrawContext* context)
+{
+    drawBack(context);
+    if ((style & kNoTextStyle) == 0)
+        context->drawString(getDisplayText(), textRect(), horiAlign, font, fontColour);
+    dirty = false;
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "CView.h"
+
+// A plain view filled with one colour.
+class CKWWIView : public CView
+{
+public:
+    CKWWIView(const CRect& rect, CColor fill) : CView(rect), colour(fill) {}
+
+    void setColour(CColor fill)
+    {
+        colour = fill;
+        invalid();
+    }
+    CColor getColour() const { return colour; }
+
+    void draw(CDrawContext* context) override
+    {
+        CView::draw(context);
+        if (colour.alpha != 0)
+            context->fillRect(size, colour);
+    }
+
+private:
+    CColor colour;
+};

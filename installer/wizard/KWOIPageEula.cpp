@@ -1,0 +1,124 @@
+#include "KWOIPageEula.h"
+
+#include "CKWWILinkButton.h"
+#include "CKWWIScrollView.h"
+#include "KWData.h"
+#include "KWOIPalette.h"
+#include "KWWITextHelper.h"
+#include "KWWizardHost.h"
+
+#include <algorithm>
+#include <cstring>
+
+void KWOIPageEula::buildPage()
+{
+    buildFrame();
+    addButton(firstSlot, "Decline", 1);
+    addButton(secondSlot, "Accept", 0);
+    finishFrame();
+}
+
+void KWOIPageEula::setPageVisible(bool state, CFrame* frame)
+{
+    if (!built && state && model != nullptr)
+    {
+        built = true;
+        const double w = panelWidth();
+        addText(0, 15, "License Agreement", w);
+        addText(30, 19, "Please read the following License Agreement. You must accept the terms of this", w);
+        addText(44, 19, "agreement before continuing with the installation.", w);
+        buildText();
+    }
+    KWOIPageBase::setPageVisible(state, frame);
+}
+
+std::string KWOIPageEula::loadLicence() const
+{
+    KWData data;
+    const std::string path = resources->resourcePath("LicenseAgreement.txt");
+    const bool loaded = resources->setup != nullptr && !resources->setup->resourcesFolder.empty()
+                            ? data.read(path.c_str(), 0)
+                            : data.fromResource("LicenseAgreement.txt", 0);
+    if (!loaded || data.getPtr() == nullptr)
+        return {};
+    const char* bytes = reinterpret_cast<const char*>(data.getPtr());
+    return std::string(bytes, strnlen(bytes, data.getSize()));
+}
+
+void KWOIPageEula::buildText()
+{
+    wrappedText = KWWITextHelper::wordWrap(loadLicence(), wrapWidth);
+    const auto lineCount = std::count(wrappedText.begin(), wrappedText.end(), '\n');
+    const double pitch = font(5)->getSize() + 4;
+    const double w = panelWidth();
+
+    const CRect viewRect(10, 80, w - 10, 320);
+    // As wide as the longest line can be, so no scroll bar offers empty space to the right.
+    const double areaWidth = 6 + wrapWidth * characterWidth + 6;
+    scrollView = new CKWWIScrollView(viewRect, CRect(0, 0, areaWidth, lineCount * pitch + 46),
+                                     CScrollView::kHorizontalScrollbar | CScrollView::kVerticalScrollbar, 14);
+    scrollView->setBackgroundColor(KWOIPalette::transparentColour);
+    if (CScrollbar* bar = scrollView->getVerticalScrollbar())
+    {
+        bar->setScrollerColor(KWOIPalette::linkColour);
+        bar->setFrameColor(KWOIPalette::transparentColour);
+        bar->setBackgroundColor(KWOIPalette::transparentColour);
+    }
+    if (CScrollbar* bar = scrollView->getHorizontalScrollbar())
+    {
+        bar->setScrollerColor(KWOIPalette::linkColour);
+        bar->setFrameColor(KWOIPalette::transparentColour);
+        bar->setBackgroundColor(KWOIPalette::transparentColour);
+    }
+
+    CRect lineRect(6, 6, viewRect.getWidth() - 6, 6 + pitch);
+    size_t offset = 0;
+    while (offset < wrappedText.size())
+    {
+        const size_t feed = wrappedText.find('\n', offset);
+        const size_t length = feed != std::string::npos ? feed - offset
+                                                        : std::min<size_t>(wrapWidth, wrappedText.size() - offset);
+        const std::string line = wrappedText.substr(offset, length);
+        scrollView->addView(makeTextLabel(lineRect, line, KWOIPalette::textColour, KWOIPalette::transparentColour,
+                                          kLeftText, font(5), KWOIPalette::transparentColour));
+
+        const std::string url = KWWITextHelper::extractURL(line);
+        if (!url.empty())
+        {
+            const size_t blanks = url.find_first_not_of(' ');
+            const std::string link = url.substr(blanks);
+            const CRect linkRect(6 + blanks * characterWidth, lineRect.top, 6 + url.size() * characterWidth,
+                                 lineRect.bottom);
+            auto* button = new CKWWILinkButton(linkRect, this, 2, link, scrollView, kCenterText, font(5), true);
+            button->setURL(link);
+            button->normalBackColour = KWOIPalette::panelColour;
+            button->hoverBackColour = KWOIPalette::panelColour;
+            button->normalFontColour = KWOIPalette::linkColour;
+            button->hoverFontColour = KWOIPalette::highlightColour;
+            button->frameColour = KWOIPalette::transparentColour;
+            button->applyNormalColours();
+            button->getLabel()->setStyle(CParamDisplay::kDefaultStyle);
+            linkButtons.push_back(button);
+        }
+        lineRect.offset(0, pitch);
+        offset += length + (feed != std::string::npos ? 1 : 0);
+    }
+    contentPanel->addView(scrollView);
+}
+
+void KWOIPageEula::valueChanged(CControl* control)
+{
+    if (!isPress(control))
+        return;
+    switch (control->getTag())
+    {
+    case 0: report(0); break;
+    case 1: report(1); break;
+    case 2:
+        if (std::find(linkButtons.begin(), linkButtons.end(), control) != linkButtons.end()
+            && resources->host != nullptr)
+            resources->host->openURL(static_cast<CKWWILinkButton*>(control)->getURL());
+        break;
+    default: break;
+    }
+}

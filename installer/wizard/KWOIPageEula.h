@@ -1,0 +1,31 @@
+#pragma once
+
+#include "KWOIPageBase.h"
+
+#include <vector>
+
+class CKWWILinkButton;
+class CKWWIScrollView;
+
+// The licence agreement: the text in a scroll view, its web links as buttons, Accept and Decline.
+class KWOIPageEula : public KWOIPageBase
+{
+public:
+    static constexpr int32_t wrapWidth = 72;
+    static constexpr double characterWidth = 5.5; // one character of the licence font
+
+    using KWOIPageBase::KWOIPageBase;
+    void buildPage() override;
+    void setPageVisible(bool visible, CFrame* frame) override;
+    void valueChanged(CControl* control) override;
+
+    bool built = false;
+    std::vector<CKWWILinkButton*> linkButtons;
+    CKWWIScrollView* scrollView = nullptr;
+    // The licence text as shown, after wrapping.
+    std::string wrappedText;
+
+private:
+    std::string loadLicence() const;
+    void buildText();
+};

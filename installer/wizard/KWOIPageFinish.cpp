@@ -1,0 +1,78 @@
+#include "KWOIPageFinish.h"
+
+#include "CControl.h"
+#include "KWWorkerState.h"
+
+void KWOIPageFinish::buildPage()
+{
+    buildFrame();
+    addButton(secondSlot, "Finish", 0);
+    finishFrame();
+}
+
+namespace
+{
+// The run's own failure in one line; empty when the run recorded none.
+std::string failureText(const KWWorkerState* run)
+{
+    if (run == nullptr || run->lastError.empty())
+        return {};
+    const KWErrorText& e = run->lastError;
+    if (e.title.empty() || e.text.empty())
+        return e.title + e.text;
+    const char last = e.title.back();
+    return e.title + (last == '.' || last == ':' ? " " : ": ") + e.text;
+}
+} // namespace
+
+std::array<std::string, 5> KWOIPageFinish::outcomeTexts(const InstallerModel& model, const KWWorkerState* initializeRun,
+                                                        const KWWorkerState* installRun)
+{
+    std::array<std::string, 5> t;
+    if (model.errorCode != 0)
+    {
+        t[0] = "Initialisation Error";
+        t[2] = "Error: This is not a valid Ostrevan Installer.";
+        if (model.errorCode == 1 || model.errorCode == 2)
+            t[3] = "There are no product packages contained (Error code: " + std::to_string(model.errorCode) + ").";
+        else
+            t[3] = "Error code: " + std::to_string(model.errorCode);
+        t[4] = failureText(initializeRun);
+        return t;
+    }
+    t[0] = "Completing the " + model.productName;
+    t[1] = "Setup Wizard";
+    t[4] = "Click Finish to exit Setup.";
+    for (const PackageInfo& package : model.packages)
+    {
+        if (package.selected && package.failed)
+        {
+            t[2] = "Setup failed during installation of " + package.displayName;
+            t[3] = failureText(installRun);
+            return t;
+        }
+    }
+    t[2] = "Setup has finished installing " + model.productName;
+    t[3] = "on your computer.";
+    return t;
+}
+
+void KWOIPageFinish::setPageVisible(bool state, CFrame* frame)
+{
+    if (!built && state && model != nullptr)
+    {
+        built = true;
+        const std::array<std::string, 5> texts = outcomeTexts(*model, initializeRun, installRun);
+        const double tops[5] = {0, 20, 70, 84, 112};
+        const int fonts[5] = {15, 15, 19, 19, 19};
+        for (size_t i = 0; i < lines.size(); ++i)
+            lines[i] = addText(tops[i], fonts[i], texts[i], panelWidth());
+    }
+    KWOIPageBase::setPageVisible(state, frame);
+}
+
+void KWOIPageFinish::valueChanged(CControl* control)
+{
+    if (isPress(control) && control->getTag() == 0)
+        report(0);
+}

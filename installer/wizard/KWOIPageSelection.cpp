@@ -1,0 +1,104 @@
+#include "KWOIPageSelection.h"
+
+#include "CBitmap.h"
+#include "CKWWICheckboxOnOffButton.h"
+#include "KWOIPalette.h"
+#include "KWOIVSTFolder.h"
+
+namespace
+{
+constexpr int32_t customDataKind = 7;
+constexpr int32_t firstBoxTag = 10000;
+}
+
+KWOIPageSelection::~KWOIPageSelection()
+{
+    if (checkBitmap != nullptr)
+        checkBitmap->forget();
+}
+
+void KWOIPageSelection::buildPage()
+{
+    buildFrame();
+    addButton(firstSlot, "Cancel", 2);
+    addButton(secondSlot, "Install", 0);
+    finishFrame();
+}
+
+void KWOIPageSelection::showChecked(CKWWICheckboxOnOffButton* box, bool checked)
+{
+    box->getCheckImage()->setBackgroundOffset(box->checkedOffset(checked));
+    box->normalFontColour = checked ? KWOIPalette::highlightColour : KWOIPalette::textColour;
+    if (!box->isHovered())
+        box->getLabel()->setFontColor(box->normalFontColour);
+    box->getCheckImage()->invalid();
+}
+
+void KWOIPageSelection::setPageVisible(bool state, CFrame* frame)
+{
+    if (!built && state && model != nullptr)
+    {
+        built = true;
+        if (model->catalogueState == 2)
+        {
+            checkBitmap = loadBitmap("ButtonCheckbox.png", 2);
+            const double w = panelWidth();
+            auto heading = [this, w](double top, int fontIndex, const char* text) {
+                contentPanel->addView(makeTextLabel(CRect(6, top, w - 12, top + 19), text, KWOIPalette::textColour,
+                                                    KWOIPalette::transparentColour, kLeftText, font(fontIndex),
+                                                    KWOIPalette::transparentColour));
+            };
+            heading(6, 10, "Select components");
+            heading(28, 18, "Which components should be installed?");
+
+            double y = 75;
+            for (size_t i = 0; i < model->packages.size(); ++i)
+            {
+                PackageInfo& package = model->packages[i];
+                if (package.kind == customDataKind)
+                {
+                    package.selected = true;
+                    checkBoxes.push_back(nullptr);
+                    continue;
+                }
+                auto* box = new CKWWICheckboxOnOffButton(CRect(36, y + 6, w - 12, y + 20), this,
+                                                         firstBoxTag + static_cast<int32_t>(i), checkBitmap,
+                                                         package.displayName, contentPanel, kLeftText, font(19), 30,
+                                                         true);
+                box->setValue(1);
+                showChecked(box, true);
+                checkBoxes.push_back(box);
+                y += 18;
+            }
+        }
+    }
+    KWOIPageBase::setPageVisible(state, frame);
+}
+
+void KWOIPageSelection::valueChanged(CControl* control)
+{
+    if (control == nullptr)
+        return;
+    const int32_t tag = control->getTag();
+    if (tag >= firstBoxTag)
+    {
+        // A check box notifies once per click, with its new value.
+        const bool checked = control->getValue() != 0;
+        control->setValue(checked ? 1 : 0);
+        showChecked(static_cast<CKWWICheckboxOnOffButton*>(control), checked);
+        return;
+    }
+    if (!isPress(control))
+        return;
+    if (tag == 0 && model != nullptr)
+    {
+        for (size_t i = 0; i < checkBoxes.size() && i < model->packages.size(); ++i)
+            if (checkBoxes[i] != nullptr)
+                model->packages[i].selected = checkBoxes[i]->getValue() > 0.5f;
+        report(KWOIVSTFolder::needsFolderPage(*model) ? 1 : 0);
+    }
+    else if (tag == 2)
+    {
+        report(2);
+    }
+}

@@ -1,0 +1,108 @@
+#include "KWOIPageVSTPath.h"
+
+#include "CKWWIKickButton.h"
+#include "CNewFileSelector.h"
+#include "CTextEdit.h"
+#include "KWOIPalette.h"
+#include "KWOIVSTFolder.h"
+#include "KWWIDataHelper.h"
+
+namespace
+{
+const char* const chooserTitle = "Select VST Destination Directory";
+
+std::string defaultFolder() { return KWWIDataHelper::getRootPath(KWOIVSTFolder::vst2Kind, 0, ""); }
+}
+
+void KWOIPageVSTPath::buildPage()
+{
+    buildFrame();
+    addButton(firstSlot, "Cancel", 1);
+    addButton(secondSlot, "Next", 0);
+    addButton(thirdSlot, "Back", 4);
+    finishFrame();
+}
+
+void KWOIPageVSTPath::setPageVisible(bool state, CFrame* frame)
+{
+    if (!built && state && model != nullptr)
+    {
+        built = true;
+        const double w = panelWidth();
+        auto text = [this, w](double top, int fontIndex, const char* line) {
+            contentPanel->addView(makeTextLabel(CRect(6, top, w - 6, top + 26), line, KWOIPalette::textColour,
+                                                KWOIPalette::transparentColour, kLeftText, font(fontIndex),
+                                                KWOIPalette::transparentColour));
+        };
+        text(0, 15, chooserTitle);
+        text(50, 19, "Setup will install the VST2.4 version of the plug-in into the following folder(s).");
+        text(64, 19, "Please make sure that this is where your host application scans for plug-ins.");
+        text(92, 19, "To continue, click Next. If you would like to select a different folder, click Browse.");
+        text(134, 19, "VST Plug-in Directory");
+
+        pathEdit = new CTextEdit(CRect(8, 164, 348, 186), this, 2, "", nullptr);
+        pathEdit->setText(defaultFolder());
+        pathEdit->setBackColor(KWOIPalette::textColour);
+        pathEdit->setFontColor(KWOIPalette::backgroundColour);
+        pathEdit->setFont(font(18));
+        pathEdit->setFrameWidth(0);
+        pathEdit->setFrameColor(KWOIPalette::transparentColour);
+        pathEdit->setHoriAlign(kLeftText);
+        pathEdit->setTextInset({5, 0});
+        contentPanel->addView(pathEdit);
+
+        new CKWWIKickButton(CRect(353, 159, 443, 191), this, 3, "Browse", contentPanel, kCenterText, font(14), true);
+
+        folderWarning = makeTextLabel(CRect(6, 192, w - 6, 218), "Please enter a full folder path, starting with \"/\".",
+                                      KWOIPalette::warningColour, KWOIPalette::transparentColour, kLeftText, font(19),
+                                      KWOIPalette::transparentColour);
+        folderWarning->setVisible(false);
+        contentPanel->addView(folderWarning);
+    }
+    KWOIPageBase::setPageVisible(state, frame);
+}
+
+void KWOIPageVSTPath::valueChanged(CControl* control)
+{
+    if (!isPress(control))
+        return;
+    switch (control->getTag())
+    {
+    case 0:
+    {
+        if (pathEdit == nullptr || model == nullptr)
+            return;
+        const std::string folder = pathEdit->getText();
+        if (!KWOIVSTFolder::isUsableFolder(folder))
+        {
+            folderWarning->setVisible(true);
+            return;
+        }
+        folderWarning->setVisible(false);
+        for (PackageInfo& package : model->packages)
+            if (KWOIVSTFolder::usesChosenFolder(package))
+                package.targetPath = folder;
+        report(0);
+        break;
+    }
+    case 1: report(1); break;
+    case 3: browseForFolder(); break;
+    case 4: report(4); break;
+    default: break;
+    }
+}
+
+void KWOIPageVSTPath::browseForFolder()
+{
+    auto* selector = new CNewFileSelector(getFrame(), CNewFileSelector::kSelectDirectory);
+    selector->setTitle(chooserTitle);
+    selector->setInitialDirectory(defaultFolder());
+    std::weak_ptr<bool> pageAlive = alive;
+    selector->run([this, pageAlive](const std::string* chosen) {
+        if (pageAlive.expired() || chosen == nullptr || pathEdit == nullptr)
+            return;
+        pathEdit->setText(*chosen);
+        folderWarning->setVisible(false);
+    });
+    selector->forget();
+}

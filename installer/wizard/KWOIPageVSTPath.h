@@ -1,0 +1,27 @@
+#pragma once
+
+#include "KWOIPageBase.h"
+
+#include <memory>
+
+class CTextEdit;
+
+// The folder for the VST2.4 packages that do not go to the fixed folder.
+class KWOIPageVSTPath : public KWOIPageBase
+{
+public:
+    using KWOIPageBase::KWOIPageBase;
+    void buildPage() override;
+    void setPageVisible(bool visible, CFrame* frame) override;
+    void valueChanged(CControl* control) override;
+    void browseForFolder();
+
+    bool built = false;
+    CTextEdit* pathEdit = nullptr;
+    // Shown when Next finds no usable folder in the field.
+    CTextLabel* folderWarning = nullptr;
+
+private:
+    // Lets a chooser that answers after the page is gone do nothing.
+    std::shared_ptr<bool> alive = std::make_shared<bool>(true);
+};

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "KWOIPageBase.h"
+#include "KWThread.h"
+#include "KWWorkerState.h"
+
+#include <memory>
+
+// A page whose work runs on a worker thread: the state it shares with the worker, the status
+// the wizard acted on last, and the worker's thread once started.
+class KWOIWorkerPage : public KWOIPageBase
+{
+public:
+    using KWOIPageBase::KWOIPageBase;
+    ~KWOIWorkerPage() override;
+
+    KWWorkerState state;
+    int32_t lastStatus = KWWorkerState::running;
+    bool workerStarted = false;
+
+    // Starts the page's worker the first time only.
+    void startWorker();
+    bool isWorkerRunning() const;
+    // Asks the worker to stop between two files and waits for its end.
+    void stopWorker();
+
+protected:
+    virtual std::unique_ptr<KWThread> launch() = 0;
+
+private:
+    std::unique_ptr<KWThread> worker;
+};

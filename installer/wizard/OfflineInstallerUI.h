@@ -1,0 +1,73 @@
+#pragma once
+
+#include "IControlListener.h"
+#include "InstallerModel.h"
+#include "KWInstallerSetup.h"
+#include "OfflineInstallerResources.h"
+#include "PluginGUIEditor.h"
+
+#include <cstdint>
+#include <memory>
+
+class KitPlatformView;
+class KWWizardHost;
+class KWOIPageBase;
+class KWOIPageEula;
+class KWOIPageFinish;
+class KWOIPageInitialize;
+class KWOIPageInstall;
+class KWOIPageSelection;
+class KWOIPageVSTPath;
+class KWOIPageWelcome;
+
+// The installer's wizard: its frame, the seven pages, the routing between them and the idle
+// routine that follows the two workers.
+class OfflineInstallerUI : public PluginGUIEditor, public IControlListener
+{
+public:
+    static constexpr uint32_t idleInterval = 160; // ms between two polls of the workers
+
+    OfflineInstallerUI(KWWizardHost& host, KWInstallerSetup setup);
+    ~OfflineInstallerUI() override;
+
+    // Opens the wizard on the platform view that shows its frame; false when the frame cannot open.
+    bool open(KitPlatformView* parent);
+    using PluginGUIEditor::open;
+    void setupPages(KitPlatformView* parent);
+    void showPage(int32_t index);
+    void NotifyPageResult(const int32_t& pageIndex, const int32_t& result);
+    void idle() override;
+    // Stops the workers (the Install worker between two files) and releases the frame.
+    void close() override;
+    void valueChanged(CControl*) override {}
+
+    static void forwardPageResult(void* owner, const int32_t& pageIndex, const int32_t& result);
+
+    InstallerModel* getModel() const { return model.get(); }
+    int32_t getCurrentPage() const { return currentPage; }
+    uint32_t getLastIdleTicks() const { return lastIdleTicks; }
+    const OfflineInstallerResources& getResources() const { return resources; }
+    // Null for 4 and other values that name no page.
+    KWOIPageBase* getPage(int32_t index) const;
+    KWOIPageInitialize* getInitializePage() const { return initializePage; }
+    KWOIPageInstall* getInstallPage() const { return installPage; }
+    // True while the Install worker has not ended.
+    bool isInstalling() const;
+
+private:
+    KWWizardHost& host;
+    KWInstallerSetup setup;
+    std::unique_ptr<InstallerModel> model;
+    void* parentView = nullptr;
+    uint32_t lastIdleTicks = 0;
+    int32_t currentPage = -1;
+    OfflineInstallerResources resources;
+
+    KWOIPageInitialize* initializePage = nullptr;
+    KWOIPageSelection* selectionPage = nullptr;
+    KWOIPageInstall* installPage = nullptr;
+    KWOIPageFinish* finishPage = nullptr;
+    KWOIPageWelcome* welcomePage = nullptr;
+    KWOIPageEula* eulaPage = nullptr;
+    KWOIPageVSTPath* vstPathPage = nullptr;
+};

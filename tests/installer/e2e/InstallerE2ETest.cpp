@@ -1,0 +1,244 @@
+// The staged installer driven as a user drives it: its own Xvfb, synthesized mouse and key
+// input through xdotool, and the files it installs compared byte for byte.
+
+#include "InstallerProcess.h"
+#include "XvfbServer.h"
+
+#include "../package/TempFolder.h"
+
+#include "KWBundleWriter.h"
+#include "KWPackageWriter.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <thread>
+
+namespace fs = std::filesystem;
+
+namespace
+{
+const std::string stagedApp = TAVRO_STAGED_INSTALLER;
+const std::string programInside = "/Contents/MacOS/QDInstallationManager";
+
+// Frame positions of the wizard's buttons.
+constexpr int slotX[3] = {543, 433, 323};
+constexpr int buttonY = 358;
+constexpr int firstCheckBoxY = 94;
+
+enum Page
+{
+    initialize = 0,
+    licence = 1,
+    selection = 2,
+    vstFolder = 3,
+    install = 5,
+    finish = 6,
+    welcome = 7,
+};
+
+class InstallerE2ETest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (!fs::exists(stagedApp + programInside))
+            GTEST_SKIP() << "the staged installer is not built: " << stagedApp;
+        ASSERT_TRUE(xvfb.start(TAVRO_XVFB)) << xvfb.error;
+        fs::create_directories(temp / "root");
+        fs::create_directories(temp / "home");
+    }
+
+    // A copy of the staged application whose bundle is the given bytes.
+    std::string stageWith(const std::vector<unsigned char>& bundle)
+    {
+        const std::string app = temp / "app/Tavro Installer";
+        fs::create_directories(app);
+        fs::copy(stagedApp, app, fs::copy_options::recursive);
+        writeBytes(app + "/Contents/Resources/QDData.qdbundle", bundle);
+        return app;
+    }
+
+    void launch(const std::string& app = stagedApp)
+    {
+        ASSERT_TRUE(installer.start(app + programInside, {"--install-root", temp / "root", "--user", "tester", "--home",
+                                                          temp / "home", "--report-pages"}));
+        ASSERT_TRUE(installer.waitForPage(initialize)) << installer.errorOutput();
+        // The window is there once xdotool finds it by its title.
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        std::string found;
+        while (found.empty() && std::chrono::steady_clock::now() < end)
+        {
+            runProgram({"xdotool", "search", "--name", "^Ostrevan Installer$"}, &found);
+            if (found.empty())
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        ASSERT_FALSE(found.empty()) << "no installer window";
+        window = found.substr(0, found.find('\n'));
+    }
+
+    void click(int x, int y)
+    {
+        ASSERT_EQ(runProgram({"xdotool", "mousemove", "--window", window, std::to_string(x), std::to_string(y),
+                              "click", "1"}),
+                  0);
+    }
+    void clickAndExpect(int x, int y, int page)
+    {
+        click(x, y);
+        ASSERT_TRUE(installer.waitForPage(page)) << "page " << page << " not shown; " << installer.errorOutput();
+    }
+    void keys(const std::vector<std::string>& names)
+    {
+        std::vector<std::string> argv{"xdotool", "key", "--delay", "5"};
+        argv.insert(argv.end(), names.begin(), names.end());
+        ASSERT_EQ(runProgram(argv), 0);
+    }
+    void typeText(const std::string& text) { ASSERT_EQ(runProgram({"xdotool", "type", "--delay", "5", text}), 0); }
+
+    void closeWindow() { ASSERT_TRUE(sendCloseRequest(std::stoul(window))); }
+
+    // Welcome → licence (scrolled with the keyboard) → Accept → Selection.
+    void walkToSelection()
+    {
+        ASSERT_TRUE(installer.waitForPage(welcome)) << installer.errorOutput();
+        clickAndExpect(slotX[1], buttonY, licence);
+        ASSERT_EQ(runProgram({"xdotool", "mousemove", "--window", window, "300", "200"}), 0);
+        keys({"Next", "End", "Home"});
+        clickAndExpect(slotX[1], buttonY, selection);
+    }
+
+    // Every regular file below the folder, by relative path.
+    static std::map<std::string, std::vector<unsigned char>> filesBelow(const std::string& folder)
+    {
+        std::map<std::string, std::vector<unsigned char>> files;
+        if (!fs::exists(folder))
+            return files;
+        for (const auto& entry : fs::recursive_directory_iterator(folder))
+            if (!entry.is_symlink() && entry.is_regular_file())
+                files[fs::relative(entry.path(), folder).string()] = readBytes(entry.path().string());
+        return files;
+    }
+
+    std::string vst3Folder() const { return temp / "root/usr/local/lib/vst3/Tavro.vst3"; }
+
+    XvfbServer xvfb;
+    TempFolder temp;
+    InstallerProcess installer;
+    std::string window;
+};
+
+TEST_F(InstallerE2ETest, InstallsThePlugInThroughTheWholeWizard)
+{
+    const bool systemCopyBefore = fs::exists("/usr/local/lib/vst3/Tavro.vst3");
+    launch();
+    walkToSelection();
+    clickAndExpect(slotX[1], buttonY, install);
+    ASSERT_TRUE(installer.waitForPage(finish)) << installer.errorOutput();
+
+    const auto built = filesBelow(TAVRO_BUILT_VST3);
+    ASSERT_FALSE(built.empty());
+    EXPECT_EQ(filesBelow(vst3Folder()) == built, true) << "the installed plug-in differs from the one built";
+    // Nothing besides the plug-in's folders below the root, nothing in the home, nothing at the
+    // system's own place.
+    EXPECT_EQ(filesBelow(temp / "root").size(), built.size());
+    EXPECT_TRUE(fs::is_empty(temp / "home"));
+    EXPECT_EQ(fs::exists("/usr/local/lib/vst3/Tavro.vst3"), systemCopyBefore);
+
+    click(slotX[1], buttonY); // Finish
+    EXPECT_EQ(installer.waitForExit(), 0);
+    EXPECT_EQ(installer.pages(), (std::vector<int>{initialize, welcome, licence, selection, install, finish}));
+}
+
+TEST_F(InstallerE2ETest, CorruptBundleShowsTheErrorPage)
+{
+    std::vector<unsigned char> bundle = readBytes(stagedApp + "/Contents/Resources/QDData.qdbundle");
+    ASSERT_GT(bundle.size(), 1000u);
+    bundle[bundle.size() / 2] ^= 0x5A;
+    launch(stageWith(bundle));
+    ASSERT_TRUE(installer.waitForPage(finish)) << installer.errorOutput();
+    EXPECT_EQ(installer.pages(), (std::vector<int>{initialize, finish}));
+    click(slotX[1], buttonY);
+    EXPECT_EQ(installer.waitForExit(), 0);
+    EXPECT_TRUE(filesBelow(temp / "root").empty());
+}
+
+TEST_F(InstallerE2ETest, ClosingTheWindowMidInstallLeavesNoHalfWrittenFile)
+{
+    // The plug-in, then a package that stops in its pre-install script until the window closes.
+    KWPackageWriter plugin;
+    plugin.kind = 4;
+    ASSERT_TRUE(plugin.addTree(TAVRO_BUILT_VST3, "Tavro.vst3")) << plugin.error();
+    KWPackageWriter slow;
+    slow.kind = 7;
+    slow.addScript(false, "wait.sh", "touch \"$3/started\"\nsleep 1\n");
+    slow.addDirectory("TavroLate");
+    for (int i = 0; i < 8; ++i)
+        slow.addFile("TavroLate/part" + std::to_string(i), std::vector<unsigned char>(100000, static_cast<unsigned char>(i)));
+    KWBundleWriter writer;
+    for (KWPackageWriter* p : {&plugin, &slow})
+    {
+        std::vector<unsigned char> bytes;
+        ASSERT_TRUE(p->build(bytes)) << p->error();
+        writer.addPackage(bytes);
+    }
+    std::vector<unsigned char> bundle;
+    ASSERT_TRUE(writer.build(bundle));
+
+    launch(stageWith(bundle));
+    walkToSelection();
+    clickAndExpect(slotX[1], buttonY, install);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!fs::exists(temp / "home/started") && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_TRUE(fs::exists(temp / "home/started"));
+    closeWindow();
+    EXPECT_EQ(installer.waitForExit(), 0) << installer.errorOutput();
+
+    // The package before the close is whole; of the one it interrupted, nothing is there, and no
+    // file below the root is a part of one.
+    EXPECT_TRUE(filesBelow(vst3Folder()) == filesBelow(TAVRO_BUILT_VST3));
+    EXPECT_FALSE(fs::exists(temp / "root/tmp/TavroLate/part0"));
+    EXPECT_EQ(filesBelow(temp / "root").size(), filesBelow(TAVRO_BUILT_VST3).size());
+}
+
+TEST_F(InstallerE2ETest, TypedVSTFolderReceivesTheVST2Package)
+{
+    KWPackageWriter vst2;
+    vst2.kind = 3;
+    vst2.platform = 2;
+    vst2.addDirectory("Tavro");
+    vst2.addFile("Tavro/Tavro.so", std::vector<unsigned char>(5000, 0x7F));
+    std::vector<unsigned char> bytes;
+    ASSERT_TRUE(vst2.build(bytes)) << vst2.error();
+    KWBundleWriter writer;
+    writer.addPackage(bytes);
+    std::vector<unsigned char> bundle;
+    ASSERT_TRUE(writer.build(bundle));
+
+    launch(stageWith(bundle));
+    walkToSelection();
+    clickAndExpect(slotX[1], buttonY, vstFolder);
+    click(146 + 200, 6 + 175); // into the folder field
+    keys({"ctrl+a", "BackSpace"});
+    typeText("/opt/my vst");
+    keys({"Return"});
+    clickAndExpect(slotX[1], buttonY, install);
+    ASSERT_TRUE(installer.waitForPage(finish)) << installer.errorOutput();
+    EXPECT_EQ(readBytes(temp / "root/opt/my vst/Tavro/Tavro.so"), std::vector<unsigned char>(5000, 0x7F));
+    click(slotX[1], buttonY);
+    EXPECT_EQ(installer.waitForExit(), 0);
+}
+
+TEST(InstallerWithoutDisplay, SaysSoAndFails)
+{
+    if (!fs::exists(stagedApp + programInside))
+        GTEST_SKIP() << "the staged installer is not built";
+    TempFolder root;
+    setenv("DISPLAY", ":65000", 1);
+    InstallerProcess installer;
+    ASSERT_TRUE(installer.start(stagedApp + programInside, {"--install-root", root.path()}));
+    EXPECT_NE(installer.waitForExit(), 0);
+    EXPECT_NE(installer.errorOutput().find("no display"), std::string::npos) << installer.errorOutput();
+}
+} // namespace

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <chrono>
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+// The staged installer run as a process of its own, with its page reports read from its
+// standard output.
+class InstallerProcess
+{
+public:
+    ~InstallerProcess();
+
+    bool start(const std::string& executable, const std::vector<std::string>& arguments);
+    // Waits for the report of the page; false after the timeout or when the program ended.
+    bool waitForPage(int page, std::chrono::milliseconds timeout = std::chrono::seconds(10));
+    // Waits for the end; the exit status, or -1 after the timeout (the program is then killed).
+    int waitForExit(std::chrono::milliseconds timeout = std::chrono::seconds(10));
+    const std::vector<int>& pages() const { return seen; }
+    const std::string& errorOutput() const { return stderrText; }
+
+private:
+    bool readSome(int timeoutMs);
+    pid_t pid = -1;
+    int out = -1;
+    int err = -1;
+    std::string buffer;
+    std::string stderrText;
+    std::vector<int> seen;
+};
+
+// Runs a program and waits for it; its standard output comes back in output.
+int runProgram(const std::vector<std::string>& arguments, std::string* output = nullptr);
+
+// Sends the window what its close button sends (WM_DELETE_WINDOW); false without a display.
+bool sendCloseRequest(unsigned long window);

@@ -1,0 +1,239 @@
+#include "WizardFixture.h"
+
+#include "CKWWICheckboxOnOffButton.h"
+#include "CKWWIKickButton.h"
+#include "CKWWILinkButton.h"
+#include "CKWWIScrollView.h"
+#include "CTextEdit.h"
+#include "KWOIPageEula.h"
+#include "KWOIPageFinish.h"
+#include "KWOIPageInitialize.h"
+#include "KWOIPageInstall.h"
+#include "KWOIPageSelection.h"
+#include "KWOIPageVSTPath.h"
+#include "KWOIPalette.h"
+#include "KWOIVSTFolder.h"
+#include "KWWIDataHelper.h"
+
+#include <algorithm>
+
+namespace
+{
+using namespace WizardGeometry;
+
+const std::string licence = "Terms.\n"
+                            "    https://ostrevan.audio/legal/licence.html\n"
+                            "Last line.";
+
+class WizardTest : public WizardFixture
+{
+protected:
+    void SetUp() override
+    {
+        writeLicence(licence);
+        writeBundle({pluginPackage(1, 0, "Tavro.component", "au"), pluginPackage(7, 0, "TavroData", "custom"),
+                     pluginPackage(4, 0, "Tavro.vst3", "vst3")});
+        open();
+    }
+
+    std::vector<bool> visiblePages() const
+    {
+        std::vector<bool> shown;
+        for (int32_t i : {0, 1, 2, 3, 5, 6, 7})
+            shown.push_back(ui->getPage(i)->isVisible());
+        return shown;
+    }
+};
+
+TEST_F(WizardTest, WalksFromWelcomeToFinishAndInstallsTheChosenPackages)
+{
+    goToSelection();
+    // Leave the AU package out.
+    click(checkBox(0));
+    click(slot(1));
+    ASSERT_EQ(ui->getCurrentPage(), kPageInstall);
+    ASSERT_TRUE(reachPage(kPageFinish));
+    EXPECT_EQ(host.pages, (std::vector<int32_t>{0, 7, 1, 2, 5, 6}));
+
+    const std::string root = temp / "root";
+    EXPECT_EQ(readText(root + "/tmp/TavroData/payload.bin"), "custom");
+    EXPECT_EQ(readText(root + "/" + KWWIDataHelper::getRootPath(4, 0, "") + "/Tavro.vst3/payload.bin"), "vst3");
+    EXPECT_EQ(modeOf(root + "/" + KWWIDataHelper::getRootPath(1, 0, "")), -1);
+
+    auto* finish = static_cast<KWOIPageFinish*>(ui->getPage(kPageFinish));
+    EXPECT_EQ(finish->lines[2]->getText(), "Setup has finished installing Tavro");
+    click(slot(1));
+    EXPECT_EQ(host.quits, 1);
+}
+
+TEST_F(WizardTest, RoutingFollowsThePageResults)
+{
+    ASSERT_TRUE(reachPage(kPageWelcome));
+    struct Case
+    {
+        int32_t page;
+        int32_t result;
+        int32_t shown; // -1: the wizard quits
+    };
+    const Case cases[] = {
+        {kPageWelcome, 0, kPageEula},        {kPageWelcome, 1, -1},         {kPageEula, 0, kPageSelection},
+        {kPageEula, 1, -1},                  {kPageSelection, 1, kPageVSTPath}, {kPageSelection, 2, -1},
+        {kPageVSTPath, 4, kPageSelection},   {kPageVSTPath, 1, -1},         {kPageFinish, 0, -1},
+        {kPageInitialize, 1, kPageFinish},   {kPageInitialize, 0, kPageWelcome},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "page " << c.page << " result " << c.result);
+        const int quitsBefore = host.quits;
+        ui->showPage(kPageWelcome);
+        ui->NotifyPageResult(c.page, c.result);
+        if (c.shown < 0)
+            EXPECT_EQ(host.quits, quitsBefore + 1);
+        else
+            EXPECT_EQ(ui->getCurrentPage(), c.shown);
+    }
+    // Results the table does not list, and page 4, change nothing.
+    ui->showPage(kPageWelcome);
+    for (const auto& [page, result] : std::vector<std::pair<int32_t, int32_t>>{{7, 3}, {4, 0}, {1, 2}, {6, 1}, {9, 0}})
+        ui->NotifyPageResult(page, result);
+    EXPECT_EQ(ui->getCurrentPage(), kPageWelcome);
+    // Showing page 4 hides every page.
+    ui->showPage(4);
+    EXPECT_EQ(visiblePages(), std::vector<bool>(7, false));
+}
+
+TEST_F(WizardTest, IdleWorksOnlyAfterTheGate)
+{
+    ASSERT_TRUE(idleUntil([this] {
+        return ui->getInitializePage()->state.status.load() != KWWorkerState::running;
+    }));
+    ui->showPage(kPageInitialize);
+    ui->getInitializePage()->lastStatus = KWWorkerState::running;
+    const uint32_t last = ui->getLastIdleTicks();
+    host.now = last + OfflineInstallerUI::idleInterval; // 160 ms: not yet
+    ui->idle();
+    EXPECT_EQ(ui->getCurrentPage(), kPageInitialize);
+    host.now = last + OfflineInstallerUI::idleInterval + 1;
+    ui->idle();
+    EXPECT_EQ(ui->getCurrentPage(), kPageWelcome);
+    EXPECT_EQ(ui->getLastIdleTicks(), host.now);
+    // The clock's wrap does not stop the gate.
+    ui->showPage(kPageInitialize);
+    ui->getInitializePage()->lastStatus = KWWorkerState::running;
+    host.now = ui->getLastIdleTicks() + 0xFFFFFF00u;
+    ui->idle();
+    EXPECT_EQ(ui->getCurrentPage(), kPageWelcome);
+}
+
+TEST_F(WizardTest, ButtonsActOnThePressOnly)
+{
+    ASSERT_TRUE(reachPage(kPageWelcome));
+    // Pressed on Next, released outside: the release's notification does nothing.
+    const CPoint next = slot(1);
+    input->press(next.x, next.y);
+    input->move(20, 20, CButtonState::kLButton);
+    input->release(20, 20);
+    EXPECT_EQ(ui->getCurrentPage(), kPageWelcome);
+    // A click shows the licence page once, although the button tells twice.
+    click(next);
+    EXPECT_EQ(host.pages, (std::vector<int32_t>{0, 7, 1}));
+
+    click(slot(1));
+    ASSERT_EQ(ui->getCurrentPage(), kPageSelection);
+    auto* selection = static_cast<KWOIPageSelection*>(ui->getPage(kPageSelection));
+    // Install's second notification (value 0) may come while the worker reads the list: it
+    // neither writes the marks nor reports.
+    CControl release(CRect(), nullptr, 0);
+    ui->getModel()->packages[2].selected = false; // box 2 is checked
+    selection->valueChanged(&release);
+    EXPECT_FALSE(ui->getModel()->packages[2].selected);
+    EXPECT_EQ(ui->getCurrentPage(), kPageSelection);
+}
+
+TEST_F(WizardTest, SelectionMarksAndCheckBoxLook)
+{
+    goToSelection();
+    auto* selection = static_cast<KWOIPageSelection*>(ui->getPage(kPageSelection));
+    ASSERT_EQ(selection->checkBoxes.size(), 3u);
+    // Custom data has no box and is always installed; the others start checked, 18 apart.
+    EXPECT_EQ(selection->checkBoxes[1], nullptr);
+    EXPECT_TRUE(ui->getModel()->packages[1].selected);
+    CKWWICheckboxOnOffButton* au = selection->checkBoxes[0];
+    CKWWICheckboxOnOffButton* vst3 = selection->checkBoxes[2];
+    EXPECT_EQ(au->getViewSize(), CRect(36, 81, 436, 95));
+    EXPECT_EQ(vst3->getViewSize().top, 99);
+    EXPECT_EQ(au->getLabel()->getText(), "Tavro AU (MacOS)");
+    EXPECT_EQ(au->getLabel()->getViewSize().left, 66);
+    EXPECT_EQ(au->getCheckImage()->getViewSize(), CRect(41, 82, 53, 94));
+    EXPECT_EQ(au->getValue(), 1.0f);
+    EXPECT_EQ(au->getCheckImage()->getBackgroundOffset(), CPoint(0, 12));
+
+    // A click on the box image reaches the row and unchecks it.
+    const CRect box = au->getCheckImage()->getViewSize();
+    input->click(panelLeft + box.left + 3, panelTop + box.top + 3);
+    EXPECT_EQ(au->getValue(), 0.0f);
+    EXPECT_EQ(au->getCheckImage()->getBackgroundOffset(), CPoint(0, 0));
+    EXPECT_EQ(au->normalFontColour, KWOIPalette::textColour);
+    // Hovering and leaving a checked row gives its checked colour back, not white.
+    const CPoint row = checkBox(2);
+    input->move(row.x, row.y);
+    EXPECT_EQ(vst3->getLabel()->getFontColor(), KWOIPalette::highlightColour);
+    input->move(20, 20);
+    EXPECT_EQ(vst3->getLabel()->getFontColor(), KWOIPalette::highlightColour);
+
+    click(slot(1));
+    EXPECT_FALSE(ui->getModel()->packages[0].selected);
+    EXPECT_TRUE(ui->getModel()->packages[2].selected);
+}
+
+TEST_F(WizardTest, LicenceTextLinksAndButtons)
+{
+    ASSERT_TRUE(reachPage(kPageWelcome));
+    click(slot(1));
+    auto* eula = static_cast<KWOIPageEula*>(ui->getPage(kPageEula));
+    ASSERT_NE(eula->scrollView, nullptr);
+    EXPECT_EQ(eula->scrollView->getContainerSize().getHeight(), 2 * 15 + 46);
+    ASSERT_EQ(eula->linkButtons.size(), 1u);
+    CKWWILinkButton* link = eula->linkButtons[0];
+    const std::string url = "https://ostrevan.audio/legal/licence.html";
+    EXPECT_EQ(link->getURL(), url);
+    EXPECT_DOUBLE_EQ(link->getViewSize().left, 6 + 4 * 5.5);
+    EXPECT_DOUBLE_EQ(link->getViewSize().right, 6 + (4 + url.size()) * 5.5);
+    EXPECT_EQ(link->getViewSize().top, 6 + 15);
+
+    // One click on the link opens it once and keeps the page.
+    const CPoint at(panelLeft + 10 + 40, panelTop + 80 + 21 + 5);
+    click(at);
+    EXPECT_EQ(host.opened, std::vector<std::string>{url});
+    EXPECT_EQ(ui->getCurrentPage(), kPageEula);
+
+    click(slot(0)); // Decline
+    EXPECT_EQ(host.quits, 1);
+    click(slot(1)); // Accept
+    EXPECT_EQ(ui->getCurrentPage(), kPageSelection);
+}
+
+TEST_F(WizardTest, ClosingDuringAnInstallStopsTheWorkerBetweenFiles)
+{
+    ui->close();
+    ui.reset();
+    // A package whose pre-install script takes a while, with files behind it.
+    KWPackageWriter writer;
+    writer.kind = 7;
+    writer.addScript(false, "slow.sh", "touch \"$3/started\"\nsleep 0.4\n");
+    writer.addDirectory("SlowData");
+    for (int i = 0; i < 20; ++i)
+        writer.addFile("SlowData/file" + std::to_string(i), bytesOf("x"));
+    writeBundle({pluginPackage(1, 0, "Tavro.component", "au"), packageBytes(writer)});
+    open();
+    goToSelection();
+    click(slot(1));
+    ASSERT_EQ(ui->getCurrentPage(), kPageInstall);
+    ASSERT_TRUE(idleUntil([this] { return modeOf(temp / "home/started") != -1; }));
+    ASSERT_TRUE(ui->isInstalling());
+    ui->close(); // returns once the worker has ended
+    EXPECT_EQ(readText(temp / ("root" + KWWIDataHelper::getRootPath(1, 0, "") + "/Tavro.component/payload.bin")), "au");
+    EXPECT_EQ(modeOf(temp / "root/tmp/SlowData/file0"), -1);
+    ui.reset();
+}
+} // namespace
