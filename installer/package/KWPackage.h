@@ -77,6 +77,8 @@ enum KWPlatform : int32_t
     kwPlatformWin64 = 2,
     kwPlatformWin32 = 3,
     kwPlatformVenueAAX = 4,
+    // Packages built on Linux: the catalogue shows no platform suffix for it.
+    kwPlatformLinux = 5,
 };
 
 inline const unsigned char* kw_bytes(const KWPackage* package)
