@@ -1,5 +1,6 @@
 #include "KWStartup.h"
 
+#include "KWFileHelpers.h"
 #include "KWProcessSpawner.h"
 
 #include <climits>
@@ -48,9 +49,5 @@ int KWStartup::restart(const std::string& executable, const Environment& environ
 
 std::string KWStartup::executablePath()
 {
-    char buffer[PATH_MAX + 1];
-    const ssize_t n = readlink("/proc/self/exe", buffer, PATH_MAX);
-    if (n <= 0)
-        return {};
-    return std::string(buffer, static_cast<size_t>(n));
+    return kw_executablePath();
 }

@@ -1,6 +1,7 @@
 #include "KWBundleReader.h"
 
 #include "KWData.h"
+#include "KWFileHelpers.h"
 #include "KWPackage.h"
 #include "KWWIDataHelper.h"
 
@@ -9,8 +10,6 @@
 
 namespace
 {
-constexpr size_t firstPathBuffer = 1024;
-constexpr size_t largestPathBuffer = 1 << 20;
 constexpr int applicationDepth = 3;
 
 void dropLastComponent(std::string& path)
@@ -23,17 +22,7 @@ void dropLastComponent(std::string& path)
 
 std::string KWBundleReader::getBundlePath()
 {
-    // A buffer the link fills to its end may have cut the path: try again with a larger one.
-    std::string path;
-    for (size_t size = firstPathBuffer; size <= largestPathBuffer && path.empty(); size *= 2)
-    {
-        std::string buffer(size, '\0');
-        const ssize_t n = readlink("/proc/self/exe", buffer.data(), buffer.size());
-        if (n <= 0)
-            return {};
-        if (static_cast<size_t>(n) < buffer.size())
-            path.assign(buffer.data(), static_cast<size_t>(n));
-    }
+    std::string path = kw_executablePath();
     if (path.empty())
         return {};
     // X.app/Contents/MacOS/X: the application's own folder is three components up.

@@ -8,6 +8,8 @@ namespace
 {
 constexpr mode_t newFolderMode = 0700; // until the folder's own bits are set on its descriptor
 constexpr int permissionBits = 07777;
+constexpr size_t firstPathBuffer = 1024;
+constexpr size_t largestPathBuffer = 1 << 20;
 }
 
 bool kw_mkdir(const char* path, int mode)
@@ -40,4 +42,19 @@ bool kw_setFileAttributes(const std::string& path, int mode)
                     && fchmod(fd, static_cast<mode_t>(mode & permissionBits)) == 0;
     close(fd);
     return ok;
+}
+
+std::string kw_executablePath()
+{
+    // A buffer the link fills to its end may have cut the path: try again with a larger one.
+    for (size_t size = firstPathBuffer; size <= largestPathBuffer; size *= 2)
+    {
+        std::string buffer(size, '\0');
+        const ssize_t n = readlink("/proc/self/exe", buffer.data(), buffer.size());
+        if (n <= 0)
+            return {};
+        if (static_cast<size_t>(n) < buffer.size())
+            return buffer.substr(0, static_cast<size_t>(n));
+    }
+    return {};
 }

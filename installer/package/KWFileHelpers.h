@@ -9,3 +9,5 @@ bool kw_mkdir(const char* path, int mode);
 bool kw_exists(const std::string& path);
 // Sets the permission bits of a file or directory; a link at the path is refused, not followed.
 bool kw_setFileAttributes(const std::string& path, int mode);
+// The running program's own path, however long; empty when it cannot be read.
+std::string kw_executablePath();
