@@ -1,6 +1,6 @@
 // Encode and decode throughput of the "kw77" codec on about 20 MB of machine code, beside
-// gzip -6 and gzip -d on the same bytes. Goals: encoding at level 0 no slower than gzip -6,
-// decoding at least twice as fast as gzip -d.
+// gzip -6 and gzip -d on the same bytes. Level-0 encoding should keep up with gzip -6 and
+// decoding should run at least twice as fast as gzip -d.
 #include "KWData.h"
 #include "KWLZCodec.h"
 
