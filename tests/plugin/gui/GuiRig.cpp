@@ -141,6 +141,8 @@ juce::Rectangle<float> cellRect (int column, int row, int columns, int rows)
 
 juce::Colour glyphColour (int glyph, bool highRes)
 {
+    if (glyph == 64)
+        return juce::Colours::transparentBlack; // the space
     return juce::Colour ((juce::uint8) 100, (juce::uint8) (40 + 2 * glyph), (juce::uint8) (highRes ? 220 : 20), (juce::uint8) 255);
 }
 
@@ -178,7 +180,7 @@ SyntheticDefinition::SyntheticDefinition()
         atlasDefs[(size_t) i].useTranslation = atlasDefs[(size_t) i].useVisibility = atlasDefs[(size_t) i].useWindow = true;
     atlasDefs[2].useOverlayColour = true;
     atlasDefs[4].useVisibility = atlasDefs[4].useOverlayColour = true;
-    atlasDefs[6].useVisibility = atlasDefs[6].useOverlayColour = true;
+    atlasDefs[6].useTranslation = atlasDefs[6].useVisibility = atlasDefs[6].useOverlayColour = true;
 
     add (imageDefs, record<Image2DDef> ("picture", 0, { 10, 10, 20, 20 }, { 0, 0, 20, 20 }, { cellRect (0, 0) }));
 
@@ -283,7 +285,7 @@ SyntheticDefinition::SyntheticDefinition()
     add (imageDefs, record<Image2DDef> ("overlay", 0, { 0, 90, 240, 30 }, { 0, 0, 240, 30 }, { cellRect (7, 1) }, -1,
                                         (int) Views::OptionsMenu));
 
-    auto version = record<Textfield2DDef> ("Versionstring", 2, { 150, 40, 80, 8 }, { 0, 0, 80, 8 }, { { 0, 0, 1504, 16 } });
+    auto version = record<Textfield2DDef> ("Versionstring", 2, { 150, 76, 80, 8 }, { 0, 0, 80, 8 }, { { 0, 0, 1504, 16 } });
     version.maxCharacters = 10;
     version.justification = (int32_t) TextJustification::Centred;
     version.prefix = "V: ";
@@ -291,8 +293,8 @@ SyntheticDefinition::SyntheticDefinition()
 }
 
 //==============================================================================
-Runtime::Runtime (std::unique_ptr<GUI_DEFCommons> def)
-    : gui (std::make_unique<TestGUI>())
+Runtime::Runtime (std::unique_ptr<GUI_DEFCommons> def, std::unique_ptr<TestGUI> g)
+    : gui (std::move (g))
 {
     gui->setSize (guiWidth, guiHeight);
     gui->setDesktop (std::make_unique<FakeDesktop> (desktop));

@@ -138,7 +138,8 @@ struct Mouse
 // Atlas images: cells of 8 x 8 low-resolution pixels (16 x 16 high), one colour each.
 juce::Colour cellColour (int cell, bool highRes);
 juce::Rectangle<float> cellRect (int column, int row, int columns = 1, int rows = 1); // high-resolution pixels
-// The font: 94 glyphs of 8 x 8 (16 x 16 high) in one row; a glyph's colour tells it apart.
+// The font: 94 glyphs of 8 x 8 (16 x 16 high) in one row; a glyph's colour tells it apart, and
+// the space is transparent.
 juce::Colour glyphColour (int glyph, bool highRes);
 
 // A definition with at least one element of every kind, on a 240 x 160 GUI. See GuiRig.cpp for
@@ -165,7 +166,8 @@ constexpr int guiWidth = 240, guiHeight = 160;
 // A runtime built from a definition on a plug-in instance, not on screen.
 struct Runtime
 {
-    explicit Runtime (std::unique_ptr<GUI_DEFCommons> def = std::make_unique<SyntheticDefinition>());
+    explicit Runtime (std::unique_ptr<GUI_DEFCommons> def = std::make_unique<SyntheticDefinition>(),
+                      std::unique_ptr<TestGUI> gui = std::make_unique<TestGUI>());
     ~Runtime();
 
     template <typename T = GUIElement>
