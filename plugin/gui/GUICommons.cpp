@@ -317,7 +317,7 @@ void GUICommons::updateGUI()
     if (tickCount == 2)
         for (auto& e : textfieldElements)
             if (e->getName() == "Versionstring")
-                e->setText (versionString);
+                e->setTextValue (versionString);
 
     for (auto& e : textfieldElements) e->update();
     for (auto& e : levelmeterElements) e->update();

@@ -241,6 +241,15 @@ void Textfield2D::setText (juce::String const& text)
         validText = t;
 }
 
+void Textfield2D::setTextValue (juce::String const& text)
+{
+    if (def == nullptr)
+        return;
+
+    validText = text;
+    showValidText();
+}
+
 juce::String Textfield2D::showText (juce::String const& text)
 {
     const auto t = maxCharacters < 1 ? juce::String() : text.substring (0, maxCharacters);

@@ -60,6 +60,9 @@ public:
 
     // Shows a text, cut to maxCharacters.
     void setText (juce::String const& text);
+    // Makes a text the field's value and shows it between the field's prefix and suffix, as a
+    // redraw after the context is created again shows it too.
+    void setTextValue (juce::String const& text);
 
     // Validates and normalises a value text; output is written only when the answer is true.
     bool isTextValid (juce::String const& text, juce::String* output) const;

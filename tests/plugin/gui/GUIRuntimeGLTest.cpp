@@ -90,6 +90,7 @@ TEST_F (OnScreen, EveryKindIsDrawnWhereItsRecordPutsIt)
         meter.setClipMarkAlpha (1.0f);
     };
     rt.plugin.param (title).setTextValue ("HHHH");
+    rt.gui->versionString = "1.1.0";
     open();
     const auto f = tickAndCapture (2);
 
@@ -112,7 +113,7 @@ TEST_F (OnScreen, EveryKindIsDrawnWhereItsRecordPutsIt)
         { "value field: 5", 38, 44, glyph (5) },
         { "value field: 0", 46, 44, glyph (0) },
         { "unit field: %", 75, 44, glyph (76) },
-        { "version: 1 in the shifted row", 174, 80, glyph (1) },
+        { "version: 1 after the prefix", 186, 80, glyph (1) },
         { "meter bar, full", 183, 45, cell (cellIndex (0, 1)) },
         { "meter clip mark, lit", 183, 13, cell (cellIndex (1, 1)) },
         { "linked meter, empty", 193, 45, clear },

@@ -289,9 +289,12 @@ TEST_F (Fields, TheVersionTextArrivesOnTheSecondReadyTick)
 
     rt.tick();
     EXPECT_EQ (v.textEditor.getText(), "V: ");
+    rt.gui->versionString = "1.1.0";
     rt.tick();
-    EXPECT_EQ (v.textEditor.getText(), "1.1.0");
-    EXPECT_EQ (v.getCellText (true), "   1.1.0   ");
+    EXPECT_EQ (v.textEditor.getText(), "V: 1.1.0");
+    EXPECT_EQ (v.getCellText (false), " V: 1.1.0 ");
+    v.initGL(); // the context created again shows the same text
+    EXPECT_EQ (v.textEditor.getText(), "V: 1.1.0");
     v.setText ("other");
     rt.tick (3);
     EXPECT_EQ (v.textEditor.getText(), "other"); // written once only
