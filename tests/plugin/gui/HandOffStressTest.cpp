@@ -1,7 +1,7 @@
 // The message thread's writes against the render thread's reads, without a GL context: a
 // writer thread switches states and sets sub-mesh properties while a reader thread takes frames
 // and meshes the way the renderer does. Every value read must be one the writer wrote whole.
-// Run under ThreadSanitizer by scripts/tsan-gui.sh.
+// Run under ThreadSanitizer by scripts/tsan.sh.
 #include "GuiTestSupport.h"
 #include "gui/OpenGLManager.h"
 #include "gui/OpenGLMultiImage.h"
