@@ -2,6 +2,8 @@
 
 #include "gui/OpenGLManager.h"
 
+#include <cmath>
+
 namespace
 {
 struct Span
@@ -47,9 +49,14 @@ Span layoutAxis (int32_t positionMode, int32_t sizeMode, Span current, double ex
 }
 } // namespace
 
+juce::String CommonDef::describe() const
+{
+    return "element '" + name + "' (id " + juce::String (id) + "): ";
+}
+
 juce::String CommonDef::check (int elementCount, int imagePairCount) const
 {
-    const auto who = "element '" + name + "' (id " + juce::String (id) + "): ";
+    const auto who = describe();
 
     if (! (bounds.getWidth() > 0.0) || ! (bounds.getHeight() > 0.0))
         return who + "defined width and height must be above 0 (the layout divides by them), got "
@@ -105,6 +112,53 @@ GUIElement::GUIElement (CommonDef* d, GUICommons* c, OpenGLMultiImage* i)
 
     setMouseClickGrabsKeyboardFocus (false);
     setPaintingIsUnclipped (true);
+}
+
+void GUIElement::refuse (const juce::String& reason)
+{
+    if (reason.isEmpty() || definitionError.isNotEmpty())
+        return;
+
+    definitionError = reason;
+    DBG ("GUIElement: " << reason);
+    jassertfalse; // the record is refused; the element falls back to numbers it can work with
+}
+
+bool GUIElement::isAcceptedPress (const juce::MouseEvent& event)
+{
+    const auto& m = event.mods;
+    return m.isLeftButtonDown() && ! m.isCtrlDown() && ! m.isAltDown();
+}
+
+juce::PixelARGB GUIElement::highlightTint (juce::Colour colour)
+{
+    const auto halfAlpha = (int) std::nearbyint ((float) colour.getAlpha() * 0.5f); // ties to even
+    const juce::PixelARGB h ((juce::uint8) juce::jmin (255, halfAlpha), colour.getRed(), colour.getGreen(), colour.getBlue());
+
+    if (h.getAlpha() == 0 && h.getRed() == 0 && h.getGreen() == 0 && h.getBlue() == 0)
+        return juce::PixelARGB (0, 255, 255, 255); // white at alpha 0 tints nothing
+
+    return h;
+}
+
+juce::PixelARGB GUIElement::toPixel (juce::Colour colour)
+{
+    return juce::PixelARGB (colour.getAlpha(), colour.getRed(), colour.getGreen(), colour.getBlue());
+}
+
+FilmStripMode GUIElement::filmStripModeOf (size_t i) const
+{
+    if (def == nullptr || i >= def->filmStripModes.size())
+        return FilmStripMode::None;
+
+    const auto m = def->filmStripModes[i];
+    return m >= (int32_t) FilmStripMode::None && m <= (int32_t) FilmStripMode::Rows ? (FilmStripMode) m : FilmStripMode::None;
+}
+
+void GUIElement::unfocusOnLeftPress (const juce::MouseEvent& event)
+{
+    if (event.mods.isLeftButtonDown())
+        juce::Component::unfocusAllComponents();
 }
 
 GUIElement::~GUIElement() = default;

@@ -46,6 +46,18 @@ struct CommonDef
     // An empty string when the record can be built and laid out, else the first fault found.
     // elementCount and imagePairCount bound id, parentId and imageIndex; pass -1 to skip them.
     juce::String check (int elementCount = -1, int imagePairCount = -1) const;
+
+    // The start of every message about this record: its name and id.
+    juce::String describe() const;
+};
+
+// What a record's references are checked against; -1 skips that check.
+struct DefinitionLimits
+{
+    int elementCount = -1;
+    int imagePairCount = -1;
+    int parameterCount = -1;
+    int levelmeterCount = -1;
 };
 
 // The base of all elements. An element is a component only for mouse input; what the user sees
@@ -98,9 +110,32 @@ public:
     bool enabled = true;
     CommonDef* def = nullptr;
 
+    // A press that controls accept: the left button, without Ctrl or Alt.
+    static bool isAcceptedPress (const juce::MouseEvent& event);
+
 protected:
     // The component whose size bounds the whole GUI: the root's parent.
     juce::Component* getCanvasComponent();
+
+    // What a plain element does with a press: a left-button press ends any open text entry.
+    static void unfocusOnLeftPress (const juce::MouseEvent& event);
+
+    // Records the first fault of a refused record (kept in getDefinitionError()).
+    void refuse (const juce::String& reason);
+
+    // What element constructors give a new sub-mesh: a clip window that clips nothing (the
+    // layout sets the real one) and a placeholder rectangle for its states.
+    static juce::Rectangle<double> defaultClipWindow() noexcept { return { 0.0, 0.0, 100000.0, 100000.0 }; }
+    static juce::Rectangle<double> unitRect() noexcept { return { 0.0, 0.0, 1.0, 1.0 }; }
+
+    // The host highlight on a control: the control's own tint is the colour at half its alpha,
+    // or no tint (white at alpha 0) for transparent black.
+    static juce::PixelARGB highlightTint (juce::Colour colour);
+    // A colour as the overlay uniform wants it: straight, not premultiplied.
+    static juce::PixelARGB toPixel (juce::Colour colour);
+
+    // The record's film-strip mode of sub-image i; a static image when it gives none.
+    FilmStripMode filmStripModeOf (size_t i) const;
 
 private:
     // The parent when it is an element; null for a root (whose parent is the GUI component).
