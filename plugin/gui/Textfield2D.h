@@ -109,6 +109,8 @@ private:
     juce::String showText (juce::String const& text);
     void showValidText();
     void blankCells();
+    template <typename Fn>
+    void forEachCellSubMesh (Fn&& fn);
     void drawCells (const juce::String& text);
     void updateCursor();
     void openEntry();
@@ -120,6 +122,8 @@ private:
     bool redrawPending = false; // the context was created again: the cells show nothing
     juce::String shownText;     // what the cells show
     bool entryOpen = false;
+    int ticksWithoutFocus = 0;
+    static constexpr int focusWaitTicks = 30; // about half a second
     bool entryOwnsGesture = false;
     int maxCharacters = 1;
 
