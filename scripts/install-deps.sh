@@ -11,7 +11,7 @@ pkgs=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth lilv-utils calf-plugins jalv jackd2
   clang libclang-rt-14-dev gzip locales
-  xdotool imagemagick fonts-inter fonts-jetbrains-mono
+  xdotool imagemagick libpng-dev libjpeg-dev zlib1g-dev fonts-inter fonts-jetbrains-mono
 )
 missing=()
 for p in "${pkgs[@]}"; do
