@@ -17,27 +17,27 @@ int fail (const juce::String& message)
     return 1;
 }
 
-juce::String encode (const art::ArtImage& spec, const juce::File& dir)
+juce::String encode (const art::ArtImage& picture, const juce::File& dir)
 {
-    auto image = spec.draw();
-    if (image.getWidth() != spec.width || image.getHeight() != spec.height)
-        return spec.file + " came out " + juce::String (image.getWidth()) + " x " + juce::String (image.getHeight());
-    if (spec.encoding != art::Encoding::png)
+    auto image = picture.draw();
+    if (image.getWidth() != picture.width || image.getHeight() != picture.height)
+        return picture.file + " came out " + juce::String (image.getWidth()) + " x " + juce::String (image.getHeight());
+    if (picture.encoding != art::Encoding::png)
         image = image.convertedToFormat (juce::Image::RGB);
 
-    const auto file = dir.getChildFile (spec.file);
+    const auto file = dir.getChildFile (picture.file);
     file.deleteFile();
     juce::FileOutputStream stream (file);
     if (! stream.openedOk())
         return "cannot write " + file.getFullPathName();
-    if (spec.encoding == art::Encoding::jpeg)
+    if (picture.encoding == art::Encoding::jpeg)
     {
         juce::JPEGImageFormat jpeg;
         jpeg.setQuality (0.94f);
-        return jpeg.writeImageToStream (image, stream) ? juce::String() : "cannot encode " + spec.file;
+        return jpeg.writeImageToStream (image, stream) ? juce::String() : "cannot encode " + picture.file;
     }
     juce::PNGImageFormat png;
-    return png.writeImageToStream (image, stream) ? juce::String() : "cannot encode " + spec.file;
+    return png.writeImageToStream (image, stream) ? juce::String() : "cannot encode " + picture.file;
 }
 
 int draw (const juce::File& artDir, const juce::File& sourceDir)

@@ -175,7 +175,6 @@ juce::Image frameImage (const juce::Image& atlas, juce::Rectangle<int> r) { retu
 TEST (GeneratedArtwork, SpeakerFramesSAnd99MinusSAreMirrorImages)
 {
     namespace AL = ArtworkLayout;
-    const auto& def = definition();
     for (int pair : { AL::Pair::largeSpeaker, AL::Pair::smallSpeaker, AL::Pair::largeSpeakerInverted, AL::Pair::smallSpeakerInverted })
     {
         const auto& atlas = guidef::image (pair, true);
@@ -257,7 +256,6 @@ TEST (GeneratedArtwork, SpeakersFaceTheirListenerAllAlongTheirPaths)
 TEST (GeneratedArtwork, InvertedSpeakersAloneWearTheRedRing)
 {
     namespace AL = ArtworkLayout;
-    const auto& def = definition();
     for (int pair : { AL::Pair::largeSpeaker, AL::Pair::largeSpeakerInverted })
     {
         const auto& atlas = guidef::image (pair, true);
