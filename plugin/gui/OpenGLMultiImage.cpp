@@ -303,8 +303,10 @@ void OpenGLMultiImage::calculateMatricesLocked (int subMesh)
 
         if (f.useRotation || f.useScale)
         {
-            tx = cur.getX() + s.translationOffset[0] + first.getWidth() / 2.0 - width / 2.0;
-            ty = cur.getY() + s.translationOffset[1] + first.getHeight() / 2.0 - height / 2.0;
+            // The centred quad is carried to the centre of the current state's own rectangle, so
+            // a state scaled smaller (a meter bar) stays inside its place.
+            tx = cur.getX() + s.translationOffset[0] + cur.getWidth() / 2.0 - width / 2.0;
+            ty = cur.getY() + s.translationOffset[1] + cur.getHeight() / 2.0 - height / 2.0;
         }
 
         setIdentity (s.translation);

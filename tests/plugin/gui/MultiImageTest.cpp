@@ -218,6 +218,9 @@ TEST_F (MultiImage, TranslationIsRelativeToTheFirstStateOrToTheCentre)
         { true, false, { 10, 10, 20, 20 }, { 40, 70, 20, 20 }, (40.0f + 10.0f - 485.0f) / 150.0f,
           ((574.0f - 70.0f) - 10.0f - 287.0f) / 150.0f },
         { false, true, { 0, 0, 970, 574 }, { 0, 0, 970, 574 }, 0.0f, 0.0f },
+        // A meter bar at half its height: centred on the lower half of its place (y 200 to 300).
+        { false, true, { 100, 100, 10, 200 }, { 100, 200, 10, 100 }, (100.0f + 5.0f - 485.0f) / 150.0f,
+          ((574.0f - 250.0f) - 287.0f) / 150.0f },
     };
 
     for (auto& c : cases)
