@@ -47,9 +47,14 @@ Span layoutAxis (int32_t positionMode, int32_t sizeMode, Span current, double ex
 }
 } // namespace
 
+juce::String CommonDef::describe() const
+{
+    return "element '" + name + "' (id " + juce::String (id) + "): ";
+}
+
 juce::String CommonDef::check (int elementCount, int imagePairCount) const
 {
-    const auto who = "element '" + name + "' (id " + juce::String (id) + "): ";
+    const auto who = describe();
 
     if (! (bounds.getWidth() > 0.0) || ! (bounds.getHeight() > 0.0))
         return who + "defined width and height must be above 0 (the layout divides by them), got "
@@ -105,6 +110,28 @@ GUIElement::GUIElement (CommonDef* d, GUICommons* c, OpenGLMultiImage* i)
 
     setMouseClickGrabsKeyboardFocus (false);
     setPaintingIsUnclipped (true);
+}
+
+void GUIElement::refuse (const juce::String& reason)
+{
+    if (reason.isEmpty() || definitionError.isNotEmpty())
+        return;
+
+    definitionError = reason;
+    DBG ("GUIElement: " << reason);
+    jassertfalse; // the record is refused; the element falls back to numbers it can work with
+}
+
+bool GUIElement::isAcceptedPress (const juce::MouseEvent& event)
+{
+    const auto& m = event.mods;
+    return m.isLeftButtonDown() && ! m.isCtrlDown() && ! m.isAltDown();
+}
+
+void GUIElement::unfocusOnLeftPress (const juce::MouseEvent& event)
+{
+    if (event.mods.isLeftButtonDown())
+        juce::Component::unfocusAllComponents();
 }
 
 GUIElement::~GUIElement() = default;

@@ -46,6 +46,18 @@ struct CommonDef
     // An empty string when the record can be built and laid out, else the first fault found.
     // elementCount and imagePairCount bound id, parentId and imageIndex; pass -1 to skip them.
     juce::String check (int elementCount = -1, int imagePairCount = -1) const;
+
+    // The start of every message about this record: its name and id.
+    juce::String describe() const;
+};
+
+// What a record's references are checked against; -1 skips that check.
+struct DefinitionLimits
+{
+    int elementCount = -1;
+    int imagePairCount = -1;
+    int parameterCount = -1;
+    int levelmeterCount = -1;
 };
 
 // The base of all elements. An element is a component only for mouse input; what the user sees
@@ -98,9 +110,18 @@ public:
     bool enabled = true;
     CommonDef* def = nullptr;
 
+    // A press that controls accept: the left button, without Ctrl or Alt.
+    static bool isAcceptedPress (const juce::MouseEvent& event);
+
 protected:
     // The component whose size bounds the whole GUI: the root's parent.
     juce::Component* getCanvasComponent();
+
+    // What a plain element does with a press: a left-button press ends any open text entry.
+    static void unfocusOnLeftPress (const juce::MouseEvent& event);
+
+    // Records the first fault of a refused record (kept in getDefinitionError()).
+    void refuse (const juce::String& reason);
 
 private:
     // The parent when it is an element; null for a root (whose parent is the GUI component).

@@ -54,8 +54,9 @@ VertexAttributes::VertexAttributes (juce::OpenGLShaderProgram& program)
 //==============================================================================
 OpenGLManager::OpenGLManager()
 {
-    juce::OpenGLPixelFormat format (8, 8, 16, 0);
-    format.multisamplingLevel = 4;
+    juce::OpenGLPixelFormat format (pixelFormatColourBits, pixelFormatAlphaBits, pixelFormatDepthBits,
+                                    pixelFormatStencilBits);
+    format.multisamplingLevel = multisamplingLevel;
     openGLContext.setPixelFormat (format);
     openGLContext.setMultisamplingEnabled (true);
     openGLContext.setRenderer (this);
@@ -69,9 +70,21 @@ OpenGLManager::~OpenGLManager()
 {
     shutdownOpenGL();
     removeComponentListener (&sizeWatcher);
+    deleteImages();
+}
 
-    while (! images.empty())
-        images.pop_back();
+void OpenGLManager::deleteImages()
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+    std::vector<std::unique_ptr<OpenGLMultiImage>> doomed;
+
+    {
+        const std::lock_guard<std::mutex> g (imagesLock);
+        doomed.swap (images);
+    }
+
+    while (! doomed.empty())
+        doomed.pop_back();
 }
 
 void OpenGLManager::shutdownOpenGL()
@@ -111,18 +124,22 @@ juce::Rectangle<int> OpenGLManager::viewportFor (int width, int height, float re
 }
 
 //==============================================================================
+void OpenGLManager::takeRenderList()
+{
+    const std::lock_guard<std::mutex> g (imagesLock);
+    renderList.clear();
+    for (auto& i : images)
+        renderList.push_back (i.get());
+}
+
 void OpenGLManager::newOpenGLContextCreated()
 {
-    {
-        const std::lock_guard<std::mutex> g (imagesLock);
-        renderList.clear();
-        for (auto& i : images)
-            renderList.push_back (i.get());
-    }
+    takeRenderList();
 
     for (auto* i : renderList)
         i->initialise();
 
+    ++contextGeneration;
     initGUIElements();
     contextReady.exchange (true);
 }
@@ -131,12 +148,7 @@ void OpenGLManager::openGLContextClosing()
 {
     contextReady.exchange (false);
 
-    {
-        const std::lock_guard<std::mutex> g (imagesLock);
-        renderList.clear();
-        for (auto& i : images)
-            renderList.push_back (i.get());
-    }
+    takeRenderList();
 
     for (auto* i : renderList)
         i->deinitialise();
@@ -153,12 +165,7 @@ void OpenGLManager::renderOpenGL()
     const auto viewport = viewportFor (renderWidth.load(), renderHeight.load(), renderScale);
     glViewport (0, 0, viewport.getWidth(), viewport.getHeight());
 
-    {
-        const std::lock_guard<std::mutex> g (imagesLock);
-        renderList.clear();
-        for (auto& i : images)
-            renderList.push_back (i.get());
-    }
+    takeRenderList();
 
     for (auto* i : renderList)
         i->render (renderScale);

@@ -59,13 +59,32 @@ public:
     int getNumImages() const;
     OpenGLMultiImage* getImage (int index) const;
 
-    static bool usesHighResolution (float renderScale) noexcept { return renderScale > 1.5f; }
+    // Above this rendering scale the high-resolution atlases are drawn.
+    static constexpr float highResolutionThreshold = 1.5f;
+    static bool usesHighResolution (float renderScale) noexcept { return renderScale > highResolutionThreshold; }
+
+    // The context's pixel format: 8-bit colour and alpha, 16-bit depth, no stencil, 4 samples.
+    static constexpr int pixelFormatColourBits = 8;
+    static constexpr int pixelFormatAlphaBits = 8;
+    static constexpr int pixelFormatDepthBits = 16;
+    static constexpr int pixelFormatStencilBits = 0;
+    static constexpr int multisamplingLevel = 4;
+
+    // Counts context creations; an element that sees it change knows its GL state was set up
+    // afresh (and its glyph cells blanked). Any thread.
+    uint32_t getContextGeneration() const noexcept { return contextGeneration.load(); }
+
+    // Deletes the multi-images, last first. Message thread, after shutdownOpenGL().
+    void deleteImages();
     static juce::Rectangle<int> viewportFor (int width, int height, float renderScale);
 
     juce::OpenGLContext openGLContext;
     std::atomic<bool> contextReady { false };
 
 private:
+    // The images as they are now, copied under the list lock; render thread.
+    void takeRenderList();
+
     struct SizeWatcher : juce::ComponentListener
     {
         explicit SizeWatcher (OpenGLManager& m) : owner (m) {}
@@ -77,6 +96,7 @@ private:
     mutable std::mutex imagesLock;             // guards the list, never held with an image's lock
     std::vector<OpenGLMultiImage*> renderList; // render thread only
     std::atomic<int> renderWidth { 0 }, renderHeight { 0 };
+    std::atomic<uint32_t> contextGeneration { 0 };
     SizeWatcher sizeWatcher { *this };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OpenGLManager)

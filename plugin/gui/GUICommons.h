@@ -1,0 +1,151 @@
+#pragma once
+
+#include "gui/GUIDesktop.h"
+#include "gui/GUI_DEFCommons.h"
+#include "gui/OpenGLManager.h"
+#include "processor/Listener.h"
+#include "processor/ParamStructType.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class AudioFXParameter;
+class PluginProcessorCommons;
+class StateManager;
+
+// The framework half of the editor's GUI: owns the definition, builds one multi-image per atlas
+// pair and one element per record, keeps the elements in per-kind lists and a table by id,
+// links them into a tree, lays them out, shows the trees of the current view, ticks every
+// 16 ms and turns the controls' change records into parameter changes.
+//
+// The product GUI derives from it and fills in the per-tick animation (updateGUIElements) and
+// the named actions (receiveData).
+//
+// Set-up, message thread: construct; set guiDef, editor, processor, stateManager (and, if the
+// layout should scale against it, minimumSize); createGUI(); startTicking().
+//
+// Teardown: the most-derived destructor calls shutdownOpenGL() first, so the render thread has
+// stopped before any part of the object goes. This destructor then stops the timer, closes any
+// gesture still open, deletes the elements, the definition and last the multi-images.
+class GUICommons : public OpenGLManager,
+                   public Listener<ParamStructType>,
+                   public juce::Timer
+{
+public:
+    static constexpr int tickMilliseconds = 16;
+
+    GUICommons();
+    ~GUICommons() override;
+
+    //==============================================================================
+    // Construction, tree and views.
+
+    // Builds everything from guiDef, once. A definition that check() refuses builds nothing:
+    // the reasons are in getDefinitionErrors() and the GUI stays empty.
+    void createGUI();
+    void initElementTree (int parentId);
+    void postInitElementTree (int parentId);
+    void resized() override;
+
+    // Shows the base view and, when different, the given one.
+    void showView (Views view);
+    void showElementTree (Views view, int parentId);
+    Views getCurrentView() const noexcept { return currentView; }
+
+    const juce::StringArray& getDefinitionErrors() const noexcept { return definitionErrors; }
+
+    // The element with this id; null for an id outside the table.
+    GUIElement* getElement (int id) const;
+
+    //==============================================================================
+    // Tick and dispatch.
+
+    void startTicking() { startTimer (tickMilliseconds); }
+    void timerCallback() override;
+    // One update tick; does nothing until the OpenGL context is ready.
+    void updateGUI();
+    // Render thread, once per context creation: every element's GL state.
+    void initGUIElements() override;
+
+    // The product's per-tick animation, called between the controls' and the displays' updates.
+    virtual void updateGUIElements() = 0;
+    // The product's named actions: every record with index -1 that the runtime does not handle.
+    virtual void receiveData (ParamStructType* record) = 0;
+    // Control dispatch: parameter changes (undoable when asked), the brand-bar actions, and
+    // the rest handed to receiveData.
+    void receive (ParamStructType* record) override;
+
+    //==============================================================================
+    // Parameters and gestures.
+
+    // Parameter index of the processor's list; null without a processor or outside the list.
+    AudioFXParameter* getParameter (int index) const;
+    int getNumParameters() const;
+
+    // Host change gestures by owner count: the first owner (a drag, a wheel movement, a text
+    // entry, a click) begins the gesture, the last one to close ends it, so a host never sees
+    // a change outside a gesture nor two nested ones.
+    void openGesture (int parameterIndex);
+    void closeGesture (int parameterIndex);
+    int getGestureOwners (int parameterIndex) const;
+
+    //==============================================================================
+    // Help menu and links.
+
+    static constexpr const char* distributorSite = "https://www.ostrevan.example";
+
+    // Shows the help menu asynchronously; the answer goes to helpMenuItemChosen.
+    void showHelpMenu();
+    void helpMenuItemChosen (int itemId);
+    // The link of a help-menu item (2 to 4) or of the brand-bar action (0); empty otherwise.
+    juce::URL getHelpLink (int itemId) const;
+    // The manual: manualFile when set, else the installed place for the processor's product.
+    juce::File getManualFile() const;
+
+    void setDesktop (std::unique_ptr<GUIDesktop> newDesktop);
+    GUIDesktop& getDesktop() noexcept { return *desktop; }
+
+    //==============================================================================
+    int32_t baseView = (int32_t) Views::Main;
+    int32_t tickCount = 0;
+    std::vector<std::unique_ptr<Image2D>> imageElements;
+    std::vector<std::unique_ptr<Button2D>> buttonElements;
+    std::vector<std::unique_ptr<Slider2D>> sliderElements;
+    std::vector<std::unique_ptr<Textfield2D>> textfieldElements;
+    std::vector<std::unique_ptr<Levelmeter2D>> levelmeterElements;
+    std::vector<std::unique_ptr<SignalLane2D>> signalLaneElements;
+    std::vector<std::unique_ptr<FilmStripImage2D>> filmStripElements;
+    std::vector<std::unique_ptr<ScrollableWindow2D>> scrollableWindowElements;
+    std::vector<std::unique_ptr<Module2D>> moduleElements;
+    std::vector<std::unique_ptr<Label2D>> labelElements;
+    std::vector<GUIElement*> elements; // by id, not owning
+
+    juce::AudioProcessorEditor* editor = nullptr; // not owned
+    PluginProcessorCommons* processor = nullptr;  // not owned; outlives the GUI
+    std::unique_ptr<GUI_DEFCommons> guiDef;
+    StateManager* stateManager = nullptr;         // not owned
+
+    // The size the layout scales against; (0, 0) takes the size at createGUI.
+    juce::Point<int> minimumSize;
+    // Written into the "Versionstring" text fields on the second ready tick.
+    juce::String versionString { "1.1.0" };
+    // The help menu's manual; empty takes the installed place.
+    juce::File manualFile;
+
+private:
+    bool definitionAccepted();
+    void buildElements();
+    void dispatchParameterRecord (ParamStructType& record);
+    void openLink (const juce::URL& url);
+
+    Views currentView = Views::Main;
+    bool built = false;
+    juce::StringArray definitionErrors;
+    std::vector<int> gestureOwners; // by parameter index
+    std::unique_ptr<GUIDesktop> desktop;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (GUICommons)
+};

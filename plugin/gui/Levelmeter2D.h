@@ -1,0 +1,50 @@
+#pragma once
+
+#include "gui/GUIElement.h"
+
+#include <vector>
+
+struct Levelmeter2DDef : CommonDef
+{
+    int32_t stateCount = 2;      // state 0 the full bar, the last the empty bar
+    int32_t meterChannel = 0;    // which engine peak value feeds the meter
+    int32_t barMode = 1;         // 0: one film-strip frame per state; other: one picture cut to the level
+    int32_t framesPerColumn = 1; // film-strip meter only
+    int32_t barDirection = 0;    // 0 up from the bottom, 1 down from the top, 2 leftward, 3 rightward
+    std::vector<int32_t> linkedMeters; // positions in the runtime's level-meter list
+
+    juce::String check (const DefinitionLimits& limits) const;
+};
+
+// A level bar with a clip mark above it. The product GUI feeds the level; the meter lets it
+// fall back by itself, and a click clears the clip mark here and on the linked meters.
+class Levelmeter2D : public GUIElement
+{
+public:
+    static constexpr float fallBackPerTick = 0.98f;
+
+    Levelmeter2D (Levelmeter2DDef* def, GUICommons* commons, OpenGLMultiImage* image);
+
+    void mouseDown (const juce::MouseEvent& event) override;
+    void initGL() override;
+    void setVisibleGL (bool visible) override;
+    void update() override;
+    void boundsChanged (double& scaleX, double& scaleY, std::vector<juce::Rectangle<double>> const& globalAreas) override;
+
+    // What the product GUI writes each tick: the bar's state (held to the states there are)
+    // and the clip mark's alpha.
+    void showBarState (int state);
+    void setClipMarkAlpha (float alpha);
+    float getClipMarkAlpha() const;
+    int getStateCount() const noexcept { return stateCount; }
+    int getBarSubMesh() const;
+    int getClipMarkSubMesh() const;
+
+    Levelmeter2DDef* def = nullptr;
+    float level = 0.0f;
+
+private:
+    int stateCount = 2;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Levelmeter2D)
+};

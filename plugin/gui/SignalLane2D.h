@@ -1,0 +1,45 @@
+#pragma once
+
+#include "gui/GUIElement.h"
+
+#include <vector>
+
+struct SignalLane2DDef : CommonDef
+{
+    int32_t laneDirection = 0; // 0 right to left, 1 left to right, 2 bottom to top, 3 top to bottom
+    int32_t segmentSize = 1;   // unscaled pixels, 1 or more
+    float pulseLength = 1.0f;  // lit ramp of one period, pixels
+    float pulseGap = 0.0f;     // dark part of one period, pixels
+    float pulseSpeed = 0.0f;   // pixels per tick, at most one period
+    std::vector<int32_t> conditionParameters;
+    std::vector<bool> conditionStates; // false: needs the parameter on; true: needs it off
+
+    juce::String check (const DefinitionLimits& limits) const;
+};
+
+// A line of short segments along which a sawtooth pulse pattern moves; shown only while its
+// condition parameters are in the given states.
+class SignalLane2D : public GUIElement
+{
+public:
+    SignalLane2D (SignalLane2DDef* def, GUICommons* commons, OpenGLMultiImage* image);
+
+    void setVisibleGL (bool visible) override;
+    void update() override;
+    void boundsChanged (double& scaleX, double& scaleY, std::vector<juce::Rectangle<double>> const& globalAreas) override;
+
+    // Whether the conditions let the lane show (its view aside).
+    bool conditionsHold() const;
+    // Each segment's alpha for the current phase, before the element's alpha.
+    std::vector<float> segmentAlphas() const;
+
+    SignalLane2DDef* def = nullptr;
+    float laneLength = 0.0f;
+    float pulsePhase = 0.0f;
+    int32_t segmentCount = 0;
+
+private:
+    float period() const;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SignalLane2D)
+};
