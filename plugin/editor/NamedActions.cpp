@@ -4,15 +4,10 @@
 #include "processor/PresetManager.h"
 #include "processor/StateManager.h"
 
-namespace
-{
-constexpr int optionsView = 1;
-}
-
-NamedActions::NamedActions (PluginProcessorCommons& owner, EditorUserInterface& userInterface,
-                            std::function<void (int)> showViewFunction, std::function<int()> baseViewFunction)
+NamedActions::NamedActions (PluginProcessorCommons& owner, GUIDesktop& desktopToUse,
+                            std::function<void (Views)> showViewFunction, std::function<Views()> baseViewFunction)
     : processor (owner),
-      ui (userInterface),
+      desktop (desktopToUse),
       showView (std::move (showViewFunction)),
       baseView (std::move (baseViewFunction))
 {
@@ -26,11 +21,11 @@ void NamedActions::perform (const juce::String& name)
     auto* state = processor.stateManager.get();
 
     if (name == "splash")
-        showView (optionsView);
+        showView (Views::OptionsMenu);
     else if (name == "setup")
     {
         juce::WeakReference<NamedActions> self (this);
-        ui.showMenu (makeSetupMenu(), [self] (int id)
+        desktop.showMenu (makeSetupMenu(), [self] (int id)
         {
             if (self != nullptr)
                 self->setupMenuChosen (id);
@@ -49,9 +44,9 @@ void NamedActions::perform (const juce::String& name)
     else if (name == "redo" && state != nullptr)
         state->redo();
     else if (name == "velmorand")
-        ui.openLink (juce::URL (designerPage));
+        desktop.openURL (juce::URL (designerPage));
     else if (name == "homepage")
-        ui.openLink (juce::URL (homePage));
+        desktop.openURL (juce::URL (homePage));
 }
 
 juce::PopupMenu NamedActions::makeSetupMenu()
@@ -77,7 +72,7 @@ void NamedActions::setupMenuChosen (int id)
         case loadPresetItem: presets->loadPreset(); break;
         case openPresetFolderItem:
             if (presets->presetFolder != nullptr)
-                ui.showInFileBrowser (*presets->presetFolder);
+                desktop.openURL (juce::URL (*presets->presetFolder));
             else
                 presets->alertPresetFolderDoesNotExist();
             break;

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "editor/EditorUserInterface.h"
+#include "gui/GUIDesktop.h"
+#include "gui/GUI_DEFCommons.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -28,8 +29,8 @@ public:
     static constexpr const char* designerPage = "https://velmorand.example/";
     static constexpr const char* homePage = JucePlugin_ManufacturerWebsite;
 
-    NamedActions (PluginProcessorCommons& processor, EditorUserInterface& ui,
-                  std::function<void (int view)> showView, std::function<int()> baseView);
+    NamedActions (PluginProcessorCommons& processor, GUIDesktop& desktop,
+                  std::function<void (Views view)> showView, std::function<Views()> baseView);
     ~NamedActions();
 
     // Carries out the action named (exact, case-sensitive); any other name does nothing.
@@ -40,9 +41,9 @@ public:
 
 private:
     PluginProcessorCommons& processor;
-    EditorUserInterface& ui;
-    std::function<void (int)> showView;
-    std::function<int()> baseView;
+    GUIDesktop& desktop;
+    std::function<void (Views)> showView;
+    std::function<Views()> baseView;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (NamedActions)
     JUCE_DECLARE_NON_COPYABLE (NamedActions)

@@ -1,4 +1,4 @@
-#include "FakeEditorUserInterface.h"
+#include "FakeDesktop.h"
 
 #include "editor/NamedActions.h"
 #include "editor/PresetMenuLookAndFeel.h"
@@ -19,11 +19,11 @@ struct ActionRig
     explicit ActionRig (const juce::File& presetFolder = {})
         : rig (presetFolder),
           calls (std::make_shared<DesktopCalls>()),
-          ui (calls),
-          actions (*rig.processor, ui, [this] (int v) { views.push_back (v); }, [] { return 0; })
+          desktop (calls),
+          actions (*rig.processor, desktop, [this] (Views v) { views.push_back ((int) v); }, [] { return Views::Main; })
     {
         rig.processor->bulkChangeWaitMilliseconds = 0;
-        rig.presets().setUserInterface (std::make_unique<FakeEditorUserInterface> (calls));
+        rig.presets().setUserInterface (std::make_unique<statetest::FakeUserInterface> (calls));
     }
 
     // What the display shows after the next tick.
@@ -36,7 +36,7 @@ struct ActionRig
 
     Rig rig;
     std::shared_ptr<DesktopCalls> calls;
-    FakeEditorUserInterface ui;
+    FakeDesktop desktop;
     std::vector<int> views;
     NamedActions actions;
 };
@@ -160,8 +160,9 @@ TEST (NamedActions, SetupMenuItemsAndTheirActions)
 
     r.actions.perform ("setup");
     r.calls->answerMenu (3);
-    ASSERT_EQ (r.calls->shownFolders.size(), 1u);
-    EXPECT_EQ (r.calls->shownFolders[0], tree.presets);
+    ASSERT_EQ (r.calls->urls.size(), 1u);
+    EXPECT_EQ (r.calls->urls[0], juce::URL (tree.presets).toString (false));
+    EXPECT_TRUE (r.calls->urls[0].startsWith ("file://")) << r.calls->urls[0];
 
     // Dismissed, or an id the menu does not have: nothing.
     const auto before = r.rig.values();
@@ -171,7 +172,7 @@ TEST (NamedActions, SetupMenuItemsAndTheirActions)
         r.calls->answerMenu (id);
     }
     EXPECT_EQ (r.calls->pendingFile, nullptr);
-    EXPECT_EQ (r.calls->shownFolders.size(), 1u);
+    EXPECT_EQ (r.calls->urls.size(), 1u);
     EXPECT_EQ (r.rig.values(), before);
     EXPECT_TRUE (r.calls->alerts.empty());
 
@@ -185,7 +186,7 @@ TEST (NamedActions, SetupMenuItemsAndTheirActions)
         EXPECT_EQ (none.calls->alerts.back().text, folderMissing);
     }
     EXPECT_EQ (none.calls->pendingFile, nullptr);
-    EXPECT_TRUE (none.calls->shownFolders.empty());
+    EXPECT_TRUE (none.calls->urls.empty());
 }
 
 TEST (NamedActions, MenuAnswersAfterTheEditorHasGoneDoNothing)
@@ -193,18 +194,18 @@ TEST (NamedActions, MenuAnswersAfterTheEditorHasGoneDoNothing)
     TempTree tree;
     auto calls = std::make_shared<DesktopCalls>();
     Rig rig (tree.presets);
-    rig.presets().setUserInterface (std::make_unique<FakeEditorUserInterface> (calls));
+    rig.presets().setUserInterface (std::make_unique<statetest::FakeUserInterface> (calls));
     std::function<void (int)> answer;
     {
-        FakeEditorUserInterface ui (calls);
-        NamedActions actions (*rig.processor, ui, [] (int) {}, [] { return 0; });
+        FakeDesktop desktop (calls);
+        NamedActions actions (*rig.processor, desktop, [] (Views) {}, [] { return Views::Main; });
         actions.perform ("setup");
         answer = std::move (calls->pendingMenu);
     }
     ASSERT_NE (answer, nullptr);
     answer (3);
     answer (1);
-    EXPECT_TRUE (calls->shownFolders.empty());
+    EXPECT_TRUE (calls->urls.empty());
     EXPECT_EQ (calls->pendingFile, nullptr);
 }
 
@@ -258,10 +259,10 @@ TEST (NamedActions, OverlayLinksAndUnknownNames)
 
     r.actions.perform ("velmorand");
     r.actions.perform ("homepage");
-    ASSERT_EQ (r.calls->links.size(), 2u);
-    EXPECT_EQ (r.calls->links[0], juce::String (NamedActions::designerPage));
-    EXPECT_EQ (r.calls->links[1], juce::String (NamedActions::homePage));
-    for (const auto& link : r.calls->links)
+    ASSERT_EQ (r.calls->urls.size(), 2u);
+    EXPECT_EQ (r.calls->urls[0], juce::String (NamedActions::designerPage));
+    EXPECT_EQ (r.calls->urls[1], juce::String (NamedActions::homePage));
+    for (const auto& link : r.calls->urls)
         EXPECT_TRUE (link.startsWith ("https://")) << link;
 
     // Names are whole and case-sensitive; the runtime's own names and parameter names are not ours.
@@ -269,7 +270,7 @@ TEST (NamedActions, OverlayLinksAndUnknownNames)
     for (const char* name : { "Splash", "splash ", "AB", "presetnext", "save preset", "QD", "QD_Help", "gain", "" })
         r.actions.perform (name);
     EXPECT_EQ (r.views.size(), 3u);
-    EXPECT_EQ (r.calls->links.size(), 2u);
+    EXPECT_EQ (r.calls->urls.size(), 2u);
     EXPECT_EQ (r.calls->pendingMenu, nullptr);
     EXPECT_EQ (r.calls->pendingFile, nullptr);
     EXPECT_TRUE (r.calls->alerts.empty());
