@@ -1,22 +1,39 @@
 #include "gui/CharacterField2D.h"
 
-CharacterField2DDef::CharacterField2DDef()
+namespace
 {
+GlyphMap makeStandardGlyphs()
+{
+    GlyphMap map;
     int32_t frame = 0;
 
     for (auto c = '0'; c <= '9'; ++c)
-        glyphIndex[juce::String::charToString ((juce::juce_wchar) c)] = frame++;
+        map[juce::String::charToString ((juce::juce_wchar) c)] = frame++;
     for (auto c = 'a'; c <= 'z'; ++c)
-        glyphIndex[juce::String::charToString ((juce::juce_wchar) c)] = frame++;
+        map[juce::String::charToString ((juce::juce_wchar) c)] = frame++;
     for (auto c = 'A'; c <= 'Z'; ++c)
-        glyphIndex[juce::String::charToString ((juce::juce_wchar) c)] = frame++;
+        map[juce::String::charToString ((juce::juce_wchar) c)] = frame++;
 
     // Frames 62 to 93; the degree and section signs are given by code point.
     const juce::juce_wchar rest[] = { '.', '-', ' ', '+', '*', '/', ':', ';', '_', '^', 0x00b0, '!', 0x00a7, '$', '%', '&',
                                       '(', ')', '=', '?', '\'', '#', '<', '>', '~', '|', '[', ']', '{', '}', '\\', '"' };
 
     for (auto c : rest)
-        glyphIndex[juce::String::charToString (c)] = frame++;
+        map[juce::String::charToString (c)] = frame++;
+
+    return map;
+}
+} // namespace
+
+const std::shared_ptr<const GlyphMap>& CharacterField2DDef::standardGlyphs()
+{
+    static const std::shared_ptr<const GlyphMap> table = std::make_shared<const GlyphMap> (makeStandardGlyphs());
+    return table;
+}
+
+CharacterField2DDef::CharacterField2DDef()
+    : glyphIndex (standardGlyphs())
+{
 }
 
 juce::String CharacterField2DDef::check() const
@@ -24,12 +41,12 @@ juce::String CharacterField2DDef::check() const
     if (glyphsPerRow < 1)
         return "glyph cell: glyphsPerRow is " + juce::String (glyphsPerRow) + "; it needs at least 1";
 
-    if (glyphIndex.empty())
+    if (glyphIndex == nullptr || glyphIndex->empty())
         return "glyph cell: the glyph map is empty";
 
-    const auto count = (int32_t) glyphIndex.size();
+    const auto count = (int32_t) glyphIndex->size();
 
-    for (const auto& [character, frame] : glyphIndex)
+    for (const auto& [character, frame] : *glyphIndex)
         if (frame < 0 || frame >= count)
             return "glyph cell: '" + character + "' maps to frame " + juce::String (frame)
                    + ", outside the strip's " + juce::String (count) + " frames";
@@ -60,7 +77,7 @@ CharacterField2D::CharacterField2D (CharacterField2DDef& def, OpenGLMultiImage* 
         return;
     }
 
-    const auto count = (int) glyphIndex.size();
+    const auto count = (int) glyphIndex->size();
     subMesh = image->addSubMesh (glyphStripRect, FilmStripMode::Rows, count, glyphsPerRow, true, { 0.0, 0.0, 1.0, 1.0 });
 
     for (int frame = 0; frame < count; ++frame)
@@ -74,8 +91,8 @@ void CharacterField2D::showChar (juce::String character)
     if (subMesh < 0)
         return;
 
-    const auto it = glyphIndex.find (character);
+    const auto it = glyphIndex->find (character);
 
-    if (it != glyphIndex.end())
+    if (it != glyphIndex->end())
         image->setState (it->second, subMesh);
 }

@@ -4,17 +4,24 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
+
+// Character -> frame of the font strip.
+using GlyphMap = std::map<juce::String, int32_t>;
 
 // What one glyph cell needs, with the map from characters to frames of the font strip.
 struct CharacterField2DDef
 {
     CharacterField2DDef(); // the 94-glyph map of the product's fonts
 
+    // The product's 94-glyph map: one constant table that every cell shares.
+    static const std::shared_ptr<const GlyphMap>& standardGlyphs();
+
     juce::Rectangle<int> cellRect;
     int32_t imageIndex = 0;
     juce::Rectangle<float> glyphStripRect; // high-resolution atlas pixels
     int32_t glyphsPerRow = 0;
-    std::map<juce::String, int32_t> glyphIndex;
+    std::shared_ptr<const GlyphMap> glyphIndex; // never null for a record that check() accepts
 
     // An empty string when cells can be built from the record, else the first fault found.
     juce::String check() const;
@@ -39,7 +46,7 @@ public:
     int32_t imageIndex = 0;
     juce::Rectangle<float> glyphStripRect;
     int32_t glyphsPerRow = 0;
-    std::map<juce::String, int32_t> glyphIndex;
+    std::shared_ptr<const GlyphMap> glyphIndex; // shared with the record, not copied
 
 private:
     juce::String definitionError;

@@ -1,13 +1,125 @@
 #include "gui/FilmStripImage2D.h"
 
+#include <cmath>
+
+namespace
+{
+// The frame state i of n shows: truncate(frameCount x (i / n)), in single precision, held to
+// the strip.
+int frameOfState (int i, int stateCount, int frameCount)
+{
+    const auto f = (int) ((float) frameCount * ((float) i / (float) stateCount));
+    return juce::jlimit (0, juce::jmax (0, frameCount - 1), f);
+}
+} // namespace
+
 juce::String FilmStripImage2DDef::check (const DefinitionLimits& limits) const
 {
-    return CommonDef::check (limits.elementCount, limits.imagePairCount);
+    const auto common = CommonDef::check (limits.elementCount, limits.imagePairCount);
+
+    if (common.isNotEmpty())
+        return common;
+
+    const auto who = describe();
+
+    if (imageIndex < 0)
+        return who + "imageIndex is " + juce::String (imageIndex) + "; a film strip needs an atlas pair";
+
+    if (stateCount < 1)
+        return who + "stateCount is " + juce::String (stateCount) + "; it needs at least 1";
+
+    if (frameCount < 1)
+        return who + "frameCount is " + juce::String (frameCount) + "; a film strip needs at least 1 frame";
+
+    const auto mode = filmStripModes.empty() ? 0 : filmStripModes[0];
+    const auto strip = OpenGLTextureAtlas::checkFilmStrip (mode, frameCount, framesPerColumn);
+
+    if (strip.isNotEmpty())
+        return who + "film strip: " + strip;
+
+    if (statePlacement == nullptr)
+        return who + "statePlacement is missing; every state needs its place";
+
+    return {};
 }
 
-FilmStripImage2D::FilmStripImage2D (FilmStripImage2DDef* d, GUICommons* c, OpenGLMultiImage* i) : GUIElement (d, c, i), def (d) {}
-void FilmStripImage2D::mouseDown (const juce::MouseEvent& e) { unfocusOnLeftPress (e); }
-void FilmStripImage2D::setVisibleGL (bool v) { visible = v; }
-void FilmStripImage2D::update() {}
-void FilmStripImage2D::boundsChanged (double&, double&, std::vector<juce::Rectangle<double>> const&) {}
-int FilmStripImage2D::stateForPosition (float) const { return 0; }
+FilmStripImage2D::FilmStripImage2D (FilmStripImage2DDef* d, GUICommons* c, OpenGLMultiImage* i)
+    : GUIElement (d, c, i), def (d)
+{
+    if (def == nullptr)
+        return;
+
+    refuse (def->check ({}));
+    stateCount = juce::jmax (1, def->stateCount);
+    stateAlphas.assign ((size_t) stateCount, 0.0f);
+
+    if (image == nullptr || def->textureRects.empty())
+        return;
+
+    const auto sub = image->addSubMesh (def->textureRects[0], filmStripModeOf (0), def->frameCount,
+                                        def->framesPerColumn, def->halveForLowRes, defaultClipWindow());
+    subMeshIndices.push_back (sub);
+
+    for (int s = 0; s < stateCount; ++s)
+        image->addState (unitRect(), 0.0f, frameOfState (s, stateCount, def->frameCount), sub);
+
+    image->setState (0, sub);
+}
+
+void FilmStripImage2D::mouseDown (const juce::MouseEvent& event)
+{
+    unfocusOnLeftPress (event);
+}
+
+void FilmStripImage2D::setVisibleGL (bool v)
+{
+    visible = v;
+
+    if (image != nullptr)
+        for (auto s : subMeshIndices)
+            image->setVisible (s, v);
+}
+
+int FilmStripImage2D::stateForPosition (float p) const
+{
+    if (! (p > 0.0f)) // NaN too
+        return 0;
+
+    return juce::jlimit (0, stateCount - 1, (int) ((float) (stateCount - 1) * juce::jmin (p, 1.0f)));
+}
+
+void FilmStripImage2D::update()
+{
+    if (image == nullptr || subMeshIndices.empty())
+        return;
+
+    const auto state = stateForPosition (position);
+    image->setState (state, subMeshIndices[0]);
+    image->setAlpha (subMeshIndices[0], stateAlphas[(size_t) state] * alpha);
+}
+
+void FilmStripImage2D::boundsChanged (double&, double&, std::vector<juce::Rectangle<double>> const& globalAreas)
+{
+    canvas.setSize (bounds.getWidth(), bounds.getHeight());
+
+    if (image == nullptr || subMeshIndices.empty() || globalAreas.empty() || def == nullptr)
+        return;
+
+    const auto sub = subMeshIndices[0];
+
+    for (int s = 0; s < stateCount; ++s)
+    {
+        auto rect = globalAreas[0];
+        auto& a = stateAlphas[(size_t) s];
+
+        // A refused record without a placement shows every state at the area itself.
+        if (def->statePlacement != nullptr)
+            def->statePlacement (s, rect, a, stateCount);
+        else
+            a = 1.0f;
+
+        image->updateState (rect, 0.0f, frameOfState (s, stateCount, def->frameCount), sub, s, s == stateCount - 1);
+    }
+
+    image->setState (image->getCurrentState (sub), sub);
+}

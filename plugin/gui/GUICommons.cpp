@@ -4,30 +4,470 @@
 #include "processor/PluginProcessorCommons.h"
 #include "processor/StateManager.h"
 
-GUICommons::GUICommons() : desktop (std::make_unique<JuceGUIDesktop>()) {}
-GUICommons::~GUICommons() { shutdownOpenGL(); stopTimer(); }
-void GUICommons::createGUI() {}
-void GUICommons::initElementTree (int) {}
-void GUICommons::postInitElementTree (int) {}
-void GUICommons::resized() {}
-void GUICommons::showView (Views) {}
-void GUICommons::showElementTree (Views, int) {}
-GUIElement* GUICommons::getElement (int) const { return nullptr; }
-void GUICommons::timerCallback() { updateGUI(); }
-void GUICommons::updateGUI() {}
-void GUICommons::initGUIElements() {}
-void GUICommons::receive (ParamStructType*) {}
-AudioFXParameter* GUICommons::getParameter (int) const { return nullptr; }
-int GUICommons::getNumParameters() const { return 0; }
-void GUICommons::openGesture (int) {}
-void GUICommons::closeGesture (int) {}
-int GUICommons::getGestureOwners (int) const { return 0; }
-void GUICommons::showHelpMenu() {}
-void GUICommons::helpMenuItemChosen (int) {}
-juce::URL GUICommons::getHelpLink (int) const { return {}; }
-juce::File GUICommons::getManualFile() const { return {}; }
-void GUICommons::setDesktop (std::unique_ptr<GUIDesktop> d) { desktop = std::move (d); }
-bool GUICommons::definitionAccepted() { return true; }
-void GUICommons::buildElements() {}
-void GUICommons::dispatchParameterRecord (ParamStructType&) {}
-void GUICommons::openLink (const juce::URL&) {}
+#include <cmath>
+
+namespace
+{
+template <typename List>
+void deleteLastFirst (List& list)
+{
+    while (! list.empty())
+        list.pop_back();
+}
+
+bool listsView (const CommonDef& d, Views view)
+{
+    return std::find (d.views.begin(), d.views.end(), (int32_t) view) != d.views.end();
+}
+} // namespace
+
+GUICommons::GUICommons()
+    : desktop (std::make_unique<JuceGUIDesktop>())
+{
+    setOpaque (false);
+    setInterceptsMouseClicks (false, true);
+}
+
+GUICommons::~GUICommons()
+{
+    // The render thread reads the images, the definition's atlas records and, at context
+    // creation, the elements: it stops first (the most-derived destructor has normally done
+    // this already), then the timer, then the elements, the definition and the images.
+    shutdownOpenGL();
+    stopTimer();
+    elementsBuilt = false;
+
+    deleteLastFirst (labelElements);
+    deleteLastFirst (moduleElements);
+    deleteLastFirst (scrollableWindowElements);
+    deleteLastFirst (filmStripElements);
+    deleteLastFirst (signalLaneElements);
+    deleteLastFirst (levelmeterElements);
+    deleteLastFirst (textfieldElements);
+    deleteLastFirst (sliderElements);
+    deleteLastFirst (buttonElements);
+    deleteLastFirst (imageElements);
+    elements.clear();
+
+    // Whatever gesture is still open (the elements close their own) ends now.
+    for (size_t i = 0; i < gestureOwners.size(); ++i)
+        if (gestureOwners[i] > 0)
+        {
+            gestureOwners[i] = 1;
+            closeGesture ((int) i);
+        }
+
+    guiDef.reset();
+    deleteImages();
+}
+
+//==============================================================================
+AudioFXParameter* GUICommons::getParameter (int index) const
+{
+    return processor != nullptr ? processor->getParameterObject (index) : nullptr;
+}
+
+int GUICommons::getNumParameters() const
+{
+    return processor != nullptr ? processor->getNumParameterObjects() : 0;
+}
+
+GUIElement* GUICommons::getElement (int id) const
+{
+    return juce::isPositiveAndBelow (id, elements.size()) ? elements[(size_t) id] : nullptr;
+}
+
+void GUICommons::openGesture (int index)
+{
+    auto* parameter = getParameter (index);
+
+    if (parameter == nullptr)
+        return;
+
+    if ((int) gestureOwners.size() <= index)
+        gestureOwners.resize ((size_t) index + 1, 0);
+
+    if (gestureOwners[(size_t) index]++ == 0)
+        parameter->beginChangeGesture();
+}
+
+void GUICommons::closeGesture (int index)
+{
+    auto* parameter = getParameter (index);
+
+    if (parameter == nullptr || ! juce::isPositiveAndBelow (index, gestureOwners.size()) || gestureOwners[(size_t) index] == 0)
+        return;
+
+    if (--gestureOwners[(size_t) index] == 0)
+        parameter->endChangeGesture();
+}
+
+int GUICommons::getGestureOwners (int index) const
+{
+    return juce::isPositiveAndBelow (index, gestureOwners.size()) ? gestureOwners[(size_t) index] : 0;
+}
+
+//==============================================================================
+bool GUICommons::definitionAccepted()
+{
+    definitionErrors.clear();
+
+    if (guiDef == nullptr)
+        definitionErrors.add ("the GUI has no definition");
+    else
+        definitionErrors = guiDef->check (processor != nullptr ? getNumParameters() : -1);
+
+    if (! definitionErrors.isEmpty())
+    {
+        DBG ("GUI definition refused:\n" << definitionErrors.joinIntoString ("\n"));
+    }
+
+    jassert (definitionErrors.isEmpty()); // a definition that cannot be built
+    return definitionErrors.isEmpty();
+}
+
+void GUICommons::createGUI()
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+
+    if (built)
+        return;
+
+    built = true;
+
+    if (minimumSize.x <= 0 || minimumSize.y <= 0)
+        minimumSize = { getWidth(), getHeight() };
+
+    if (! definitionAccepted())
+    {
+        elements.clear();
+        return;
+    }
+
+    for (int i = 0; i < guiDef->getNumImagePairs(); ++i)
+        addImage (std::make_unique<OpenGLMultiImage> (&guiDef->atlasDefs[(size_t) (2 * i)],
+                                                      &guiDef->atlasDefs[(size_t) (2 * i + 1)], this));
+
+    buildElements();
+    initElementTree (-1);
+    postInitElementTree (-1);
+    showView ((Views) baseView);
+    elementsBuilt = true;
+}
+
+void GUICommons::buildElements()
+{
+    elements.assign ((size_t) guiDef->elementCount, nullptr);
+
+    const auto place = [this] (auto& list, auto element)
+    {
+        elements[(size_t) element->def->id] = element.get();
+        list.push_back (std::move (element));
+    };
+
+    // Kind by kind: this fixes the order of the sub-meshes in each multi-image, and so the
+    // drawing order inside one atlas pair.
+    for (auto& d : guiDef->scrollableWindowDefs)
+        place (scrollableWindowElements, std::make_unique<ScrollableWindow2D> (&d, this, getImage (d.imageIndex)));
+    for (auto& d : guiDef->imageDefs)
+        place (imageElements, std::make_unique<Image2D> (&d, this, getImage (d.imageIndex)));
+    for (auto& d : guiDef->sliderDefs)
+        place (sliderElements, std::make_unique<Slider2D> (&d, this, getImage (d.imageIndex), getImage (d.highlightImageIndex)));
+    for (auto& d : guiDef->buttonDefs)
+        place (buttonElements, std::make_unique<Button2D> (&d, this, getImage (d.imageIndex), getImage (d.highlightImageIndex)));
+    for (auto& d : guiDef->textfieldDefs)
+        place (textfieldElements, std::make_unique<Textfield2D> (&d, this, getImage (d.imageIndex)));
+    for (auto& d : guiDef->levelmeterDefs)
+        place (levelmeterElements, std::make_unique<Levelmeter2D> (&d, this, getImage (d.imageIndex)));
+    for (auto& d : guiDef->signalLaneDefs)
+        place (signalLaneElements, std::make_unique<SignalLane2D> (&d, this, getImage (d.imageIndex)));
+    for (auto& d : guiDef->moduleDefs)
+        place (moduleElements, std::make_unique<Module2D> (&d, this, getImage (d.imageIndex)));
+    for (auto& d : guiDef->filmStripDefs)
+        place (filmStripElements, std::make_unique<FilmStripImage2D> (&d, this, getImage (d.imageIndex)));
+    for (auto& d : guiDef->labelDefs)
+        place (labelElements, std::make_unique<Label2D> (&d, this));
+}
+
+void GUICommons::initElementTree (int parentId)
+{
+    for (size_t i = 0; i < elements.size(); ++i)
+    {
+        auto* e = elements[i];
+
+        if (e == nullptr || e->def->parentId != parentId)
+            continue;
+
+        addChildComponent (e);
+
+        if (parentId == -1)
+        {
+            e->setParent (this);
+        }
+        else
+        {
+            auto* p = elements[(size_t) parentId];
+
+            if (p->acceptsChildren)
+                p->addChild (e);
+
+            e->setParent (p);
+        }
+
+        e->setElementBounds (e->bounds);
+        initElementTree ((int) i);
+    }
+}
+
+void GUICommons::postInitElementTree (int parentId)
+{
+    for (size_t i = 0; i < elements.size(); ++i)
+    {
+        auto* e = elements[i];
+
+        if (e == nullptr || e->def->parentId != parentId)
+            continue;
+
+        e->updateCanvas (nullptr);
+
+        const auto* p = parentId == -1 ? nullptr : elements[(size_t) parentId];
+        const auto width = p != nullptr ? p->canvas.getWidth() : (double) getWidth();
+        const auto height = p != nullptr ? p->canvas.getHeight() : (double) getHeight();
+        e->rightMargin = width - e->bounds.getX() - e->bounds.getWidth();
+        e->bottomMargin = height - e->bounds.getY() - e->bounds.getHeight();
+
+        postInitElementTree ((int) i);
+    }
+}
+
+void GUICommons::resized()
+{
+    if (! built || elements.empty())
+        return;
+
+    const auto sx = minimumSize.x > 0 ? (double) ((float) getWidth() / (float) minimumSize.x) : 1.0;
+    const auto sy = minimumSize.y > 0 ? (double) ((float) getHeight() / (float) minimumSize.y) : 1.0;
+    const juce::Rectangle<double> whole (0.0, 0.0, (double) getWidth(), (double) getHeight());
+
+    for (auto* e : elements)
+        if (e != nullptr && e->def->parentId == -1)
+            e->parentBoundsChanged (sx, sy, whole);
+}
+
+void GUICommons::showView (Views view)
+{
+    currentView = view;
+
+    // Every element's component is a child of this one, whatever its depth, so every one is
+    // hidden here: an element of another view must not keep taking clicks.
+    for (auto* e : elements)
+    {
+        if (e == nullptr)
+            continue;
+
+        e->setVisible (false);
+        e->setVisibleGL (false);
+    }
+
+    showElementTree ((Views) baseView, -1);
+
+    if ((int32_t) view != baseView)
+        showElementTree (view, -1);
+}
+
+void GUICommons::showElementTree (Views view, int parentId)
+{
+    for (size_t i = 0; i < elements.size(); ++i)
+    {
+        auto* e = elements[i];
+
+        if (e == nullptr || e->def->parentId != parentId || ! listsView (*e->def, view))
+            continue;
+
+        e->setVisible (true);
+        showElementTree (view, (int) i);
+        e->setVisibleGL (true);
+        e->toFront (false);
+    }
+}
+
+//==============================================================================
+void GUICommons::timerCallback()
+{
+    updateGUI();
+}
+
+void GUICommons::updateGUI()
+{
+    if (! contextReady.load())
+        return;
+
+    ++tickCount;
+
+    if (tickCount == 1)
+        if (auto* peer = getPeer())
+            peer->grabFocus();
+
+    for (auto& e : scrollableWindowElements) e->update();
+    for (auto& e : buttonElements) e->update();
+    for (auto& e : sliderElements) e->update();
+
+    updateGUIElements();
+
+    if (tickCount == 2)
+        for (auto& e : textfieldElements)
+            if (e->getName() == "Versionstring")
+                e->setText (versionString);
+
+    for (auto& e : textfieldElements) e->update();
+    for (auto& e : levelmeterElements) e->update();
+    for (auto& e : signalLaneElements) e->update();
+    for (auto& e : moduleElements) e->update();
+    for (auto& e : filmStripElements) e->update();
+    for (auto& e : labelElements) e->update();
+}
+
+void GUICommons::initGUIElements()
+{
+    // Render thread. The table is complete before elementsBuilt is set and never changes
+    // while it is.
+    if (! elementsBuilt.load())
+        return;
+
+    for (auto* e : elements)
+        if (e != nullptr)
+            e->initGL();
+}
+
+//==============================================================================
+void GUICommons::receive (ParamStructType* record)
+{
+    if (record == nullptr)
+        return;
+
+    if (record->audioParameterIndex == -1)
+    {
+        if (record->elementName == "QD")
+            openLink (getHelpLink (0));
+        else if (record->elementName == "QD_Help")
+            showHelpMenu();
+        else
+            receiveData (record);
+
+        return;
+    }
+
+    dispatchParameterRecord (*record);
+}
+
+void GUICommons::dispatchParameterRecord (ParamStructType& record)
+{
+    auto* parameter = getParameter (record.audioParameterIndex);
+
+    // A record naming no parameter of the table is refused.
+    if (parameter == nullptr)
+        return;
+
+    // The parameter's own type decides, not what the record claims.
+    if (parameter->type == Text)
+    {
+        parameter->setTextValue (record.text);
+
+        if (record.recordUndo && stateManager != nullptr)
+            stateManager->setParam (record);
+
+        return;
+    }
+
+    if (! std::isfinite (record.value))
+        return;
+
+    // Plain values are normalised before anything stores them, the undo history included.
+    ParamStructType normalised (record);
+
+    if (record.valueIsPlain)
+    {
+        normalised.value = toNormalised (parameter->type, parameter->minValue, parameter->maxValue, record.value);
+        normalised.valueIsPlain = false;
+    }
+
+    normalised.parameterType = parameter->type;
+
+    // The undo step sets the parameter and tells the host; without one it is done here.
+    if (normalised.recordUndo && stateManager != nullptr && stateManager->setParam (normalised))
+        return;
+
+    parameter->setValue (normalised.value);
+    parameter->sendValueChangedMessageToListeners (normalised.value);
+}
+
+//==============================================================================
+juce::URL GUICommons::getHelpLink (int itemId) const
+{
+    const juce::URL site (distributorSite);
+    const auto product = processor != nullptr ? processor->getProductSafeString() : juce::String();
+
+    switch (itemId)
+    {
+        case 0:
+        case 4: return site;
+        case 2: return site.getChildURL ("plugins/" + juce::URL::addEscapeChars (product, false));
+        case 3: return site.getChildURL ("downloads/" + juce::URL::addEscapeChars (product, false));
+        default: return {};
+    }
+}
+
+juce::File GUICommons::getManualFile() const
+{
+    if (manualFile != juce::File())
+        return manualFile;
+
+    const auto product = processor != nullptr ? processor->getName() : juce::String();
+    return juce::File ("/Applications/Ostrevan/" + product + "/" + product + " Manual.pdf");
+}
+
+void GUICommons::setDesktop (std::unique_ptr<GUIDesktop> newDesktop)
+{
+    if (newDesktop != nullptr)
+        desktop = std::move (newDesktop);
+}
+
+void GUICommons::openLink (const juce::URL& url)
+{
+    if (! url.isEmpty())
+        desktop->openURL (url);
+}
+
+void GUICommons::showHelpMenu()
+{
+    juce::PopupMenu menu;
+    menu.addItem (1, "Open Manual...");
+    menu.addSeparator();
+    menu.addItem (2, "Product Info...");
+    menu.addItem (3, "Download Updates...");
+    menu.addItem (4, "Ostrevan Website...");
+
+    // The menu may answer after the editor has closed: then nothing happens.
+    juce::Component::SafePointer<GUICommons> self (this);
+    desktop->showMenu (menu, [self] (int id)
+    {
+        if (auto* gui = self.getComponent())
+            gui->helpMenuItemChosen (id);
+    });
+}
+
+void GUICommons::helpMenuItemChosen (int itemId)
+{
+    if (itemId != 1)
+    {
+        openLink (getHelpLink (itemId));
+        return;
+    }
+
+    const auto manual = getManualFile();
+
+    if (! manual.existsAsFile())
+        desktop->showAlert ("ALERT", "The manual is not installed.");
+    else if (! desktop->openURL (juce::URL (manual)))
+        desktop->showAlert ("ALERT", "The manual could not be opened.");
+}

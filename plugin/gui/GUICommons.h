@@ -143,6 +143,7 @@ private:
 
     Views currentView = Views::Main;
     bool built = false;
+    std::atomic<bool> elementsBuilt { false }; // the table may be read by the render thread
     juce::StringArray definitionErrors;
     std::vector<int> gestureOwners; // by parameter index
     std::unique_ptr<GUIDesktop> desktop;

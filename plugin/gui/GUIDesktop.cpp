@@ -1,5 +1,18 @@
 #include "gui/GUIDesktop.h"
 
-void JuceGUIDesktop::showMenu (const juce::PopupMenu&, std::function<void (int)>) {}
-void JuceGUIDesktop::showAlert (const juce::String&, const juce::String&) {}
-bool JuceGUIDesktop::openURL (const juce::URL&) { return false; }
+#include "gui/DesktopOpener.h"
+
+void JuceGUIDesktop::showMenu (const juce::PopupMenu& menu, std::function<void (int)> onChosen)
+{
+    dialogs.showMenu (menu, std::move (onChosen));
+}
+
+void JuceGUIDesktop::showAlert (const juce::String& title, const juce::String& text)
+{
+    dialogs.showAlert (title, text);
+}
+
+bool JuceGUIDesktop::openURL (const juce::URL& url)
+{
+    return DesktopOpener::open (url.toString (true));
+}

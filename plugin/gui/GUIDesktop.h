@@ -1,5 +1,7 @@
 #pragma once
 
+#include "processor/JucePresetUserInterface.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
@@ -30,4 +32,8 @@ public:
     void showMenu (const juce::PopupMenu& menu, std::function<void (int)> onChosen) override;
     void showAlert (const juce::String& title, const juce::String& text) override;
     bool openURL (const juce::URL& url) override;
+
+private:
+    // The plug-in's menus and alerts share one look and one way of showing them.
+    JucePresetUserInterface dialogs;
 };

@@ -2,6 +2,8 @@
 
 #include "gui/OpenGLManager.h"
 
+#include <cmath>
+
 namespace
 {
 struct Span
@@ -126,6 +128,31 @@ bool GUIElement::isAcceptedPress (const juce::MouseEvent& event)
 {
     const auto& m = event.mods;
     return m.isLeftButtonDown() && ! m.isCtrlDown() && ! m.isAltDown();
+}
+
+juce::PixelARGB GUIElement::highlightTint (juce::Colour colour)
+{
+    const auto halfAlpha = (int) std::nearbyint ((float) colour.getAlpha() * 0.5f); // ties to even
+    const juce::PixelARGB h ((juce::uint8) juce::jmin (255, halfAlpha), colour.getRed(), colour.getGreen(), colour.getBlue());
+
+    if (h.getAlpha() == 0 && h.getRed() == 0 && h.getGreen() == 0 && h.getBlue() == 0)
+        return juce::PixelARGB (0, 255, 255, 255); // white at alpha 0 tints nothing
+
+    return h;
+}
+
+juce::PixelARGB GUIElement::toPixel (juce::Colour colour)
+{
+    return juce::PixelARGB (colour.getAlpha(), colour.getRed(), colour.getGreen(), colour.getBlue());
+}
+
+FilmStripMode GUIElement::filmStripModeOf (size_t i) const
+{
+    if (def == nullptr || i >= def->filmStripModes.size())
+        return FilmStripMode::None;
+
+    const auto m = def->filmStripModes[i];
+    return m >= (int32_t) FilmStripMode::None && m <= (int32_t) FilmStripMode::Rows ? (FilmStripMode) m : FilmStripMode::None;
 }
 
 void GUIElement::unfocusOnLeftPress (const juce::MouseEvent& event)

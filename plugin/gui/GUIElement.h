@@ -123,6 +123,20 @@ protected:
     // Records the first fault of a refused record (kept in getDefinitionError()).
     void refuse (const juce::String& reason);
 
+    // What element constructors give a new sub-mesh: a clip window that clips nothing (the
+    // layout sets the real one) and a placeholder rectangle for its states.
+    static juce::Rectangle<double> defaultClipWindow() noexcept { return { 0.0, 0.0, 100000.0, 100000.0 }; }
+    static juce::Rectangle<double> unitRect() noexcept { return { 0.0, 0.0, 1.0, 1.0 }; }
+
+    // The host highlight on a control: the control's own tint is the colour at half its alpha,
+    // or no tint (white at alpha 0) for transparent black.
+    static juce::PixelARGB highlightTint (juce::Colour colour);
+    // A colour as the overlay uniform wants it: straight, not premultiplied.
+    static juce::PixelARGB toPixel (juce::Colour colour);
+
+    // The record's film-strip mode of sub-image i; a static image when it gives none.
+    FilmStripMode filmStripModeOf (size_t i) const;
+
 private:
     // The parent when it is an element; null for a root (whose parent is the GUI component).
     GUIElement* parentElement() const { return dynamic_cast<GUIElement*> (parent); }

@@ -475,6 +475,18 @@ SubMeshState OpenGLMultiImage::getSubMeshState (int subMesh) const
     return validSubMesh (subMesh) >= 0 ? subMeshes[(size_t) subMesh] : SubMeshState();
 }
 
+int OpenGLMultiImage::getCurrentState (int subMesh) const
+{
+    const std::lock_guard<std::mutex> g (lock);
+    return validSubMesh (subMesh) >= 0 ? subMeshes[(size_t) subMesh].currentState : -1;
+}
+
+int OpenGLMultiImage::getNumStates (int subMesh) const
+{
+    const std::lock_guard<std::mutex> g (lock);
+    return validSubMesh (subMesh) >= 0 ? (int) subMeshes[(size_t) subMesh].states.size() : 0;
+}
+
 bool OpenGLMultiImage::getHasStates() const
 {
     const std::lock_guard<std::mutex> g (lock);
@@ -627,6 +639,7 @@ bool OpenGLMultiImage::takeFrame (RenderData& data, Mesh& mesh, bool& meshChange
         mesh = buildMeshLocked();
 
     gatherLocked (data, juce::jlimit (0, (int) subMeshes.size(), maxSubMeshes));
+    data.subMeshCount = (int) subMeshes.size();
     return true;
 }
 
@@ -635,19 +648,24 @@ void OpenGLMultiImage::render (float renderScale)
     if (context == nullptr || atlasDef == nullptr)
         return;
 
-    // An image that got its states, or more sub-meshes, after the context was created needs
-    // its program (and its uniform arrays) built now.
-    if ((shader == nullptr || programSubMeshes != getNumSubMeshes()) && getHasStates())
-    {
-        deinitialise();
-        initialise();
-    }
-
     bool rebuild = false;
     Mesh mesh;
 
+    // One critical section per frame: the uniforms, the mesh when it was marked, and the
+    // counts that tell whether the program still fits.
     if (! takeFrame (gathered, mesh, rebuild, programSubMeshes))
         return;
+
+    // An image that got its states, or more sub-meshes, after the context was created needs
+    // its program (and its uniform arrays) built now; that rare frame takes the lock again.
+    if (shader == nullptr || programSubMeshes != gathered.subMeshCount)
+    {
+        deinitialise();
+        initialise();
+
+        if (! takeFrame (gathered, mesh, rebuild, programSubMeshes))
+            return;
+    }
 
     if (shader == nullptr || uniforms == nullptr || attributes == nullptr || meshLoader == nullptr)
         return;

@@ -117,6 +117,8 @@ public:
     // Copies, safe from any thread.
     int getNumSubMeshes() const;
     SubMeshState getSubMeshState (int subMesh) const;
+    int getCurrentState (int subMesh) const; // -1 for an unknown sub-mesh
+    int getNumStates (int subMesh) const;
     bool getHasStates() const;
     bool isMeshDirty() const;
     void getMatrices (float projection[16], float view[16]) const;
@@ -133,6 +135,7 @@ public:
         std::vector<float> textureOffsets, translations, scales, rotations, visibilities, windows, overlayColours;
         float projection[16];
         float view[16];
+        int subMeshCount = 0; // of the image, which may exceed the sub-meshes gathered
     };
 
     // The render side of the hand-off, also used headless by the tests. Copies the uniforms of

@@ -104,7 +104,12 @@ public:
     static int blinker;
 
 private:
+    // Shows a text (cut) in the editor and the cells without making it the accepted text, so a
+    // prefix and suffix shown around the value never become part of it.
+    juce::String showText (juce::String const& text);
+    void showValidText();
     void blankCells();
+    void drawCells (const juce::String& text);
     void updateCursor();
     void openEntry();
     void closeEntry();
@@ -112,6 +117,9 @@ private:
     bool hasCells() const noexcept { return image != nullptr && ! cells.empty(); }
 
     uint32_t seenContextGeneration = 0;
+    bool redrawPending = false; // the context was created again: the cells show nothing
+    juce::String shownText;     // what the cells show
+    bool entryOpen = false;
     bool entryOwnsGesture = false;
     int maxCharacters = 1;
 

@@ -11,7 +11,7 @@ namespace
 TEST (GlyphMap, HoldsTheNinetyFourGlyphsOfTheFontStrip)
 {
     const CharacterField2DDef def;
-    ASSERT_EQ (def.glyphIndex.size(), 94u);
+    ASSERT_EQ (def.glyphIndex->size(), 94u);
 
     const std::pair<juce::String, int> cases[] = {
         { "0", 0 },  { "9", 9 },   { "a", 10 },  { "z", 35 },  { "A", 36 },  { "Z", 61 },  { ".", 62 },
@@ -23,13 +23,13 @@ TEST (GlyphMap, HoldsTheNinetyFourGlyphsOfTheFontStrip)
 
     for (const auto& [character, frame] : cases)
     {
-        const auto it = def.glyphIndex.find (character);
-        ASSERT_NE (it, def.glyphIndex.end()) << character;
+        const auto it = def.glyphIndex->find (character);
+        ASSERT_NE (it, def.glyphIndex->end()) << character;
         EXPECT_EQ (it->second, frame) << character;
     }
 
     std::set<int> frames;
-    for (const auto& entry : def.glyphIndex)
+    for (const auto& entry : *def.glyphIndex)
     {
         EXPECT_EQ (entry.first.length(), 1) << entry.first;
         frames.insert (entry.second);
@@ -39,10 +39,17 @@ TEST (GlyphMap, HoldsTheNinetyFourGlyphsOfTheFontStrip)
     EXPECT_EQ (*frames.rbegin(), 93);
 
     // The two signs outside ASCII are one character of two UTF-8 bytes each.
-    EXPECT_EQ (def.glyphIndex.count (juce::String::fromUTF8 ("\xc2\xb0")), 1u);
-    EXPECT_EQ (def.glyphIndex.count (juce::String::fromUTF8 ("\xc2\xa7")), 1u);
+    EXPECT_EQ (def.glyphIndex->count (juce::String::fromUTF8 ("\xc2\xb0")), 1u);
+    EXPECT_EQ (def.glyphIndex->count (juce::String::fromUTF8 ("\xc2\xa7")), 1u);
     EXPECT_EQ (def.cellRect, juce::Rectangle<int>());
     EXPECT_EQ (def.glyphsPerRow, 0);
+}
+
+std::shared_ptr<const GlyphMap> withGlyph (const CharacterField2DDef& d, const char* character, int frame)
+{
+    auto map = *d.glyphIndex;
+    map[character] = frame;
+    return std::make_shared<const GlyphMap> (map);
 }
 
 struct GlyphCells : ::testing::Test
@@ -84,6 +91,17 @@ TEST_F (GlyphCells, ACellIsOneRowStripWithAStatePerGlyph)
     EXPECT_EQ (image->getLowResAtlas().textureDefinitions[0], juce::Rectangle<float> (0, 0, 752.0f / 1024.0f, 1.0f));
 }
 
+TEST_F (GlyphCells, EveryCellSharesTheOneConstantGlyphTable)
+{
+    CharacterField2DDef another; // a record of its own, as each text field makes
+    another.glyphStripRect = def.glyphStripRect;
+    another.glyphsPerRow = def.glyphsPerRow;
+    CharacterField2D a (def, image.get());
+    CharacterField2D b (another, image.get());
+    EXPECT_EQ (a.glyphIndex.get(), CharacterField2DDef::standardGlyphs().get());
+    EXPECT_EQ (b.glyphIndex.get(), a.glyphIndex.get());
+}
+
 TEST_F (GlyphCells, ShowingACharacterSelectsItsState)
 {
     CharacterField2D cell (def, image.get());
@@ -116,9 +134,10 @@ TEST_F (GlyphCells, RefusesRecordsThatWouldDivideByZeroOrPointOutsideTheStrip)
     };
     const Case cases[] = {
         { "no glyphs per row", [] (CharacterField2DDef& d) { d.glyphsPerRow = 0; }, "glyphsPerRow" },
-        { "frame past the strip", [] (CharacterField2DDef& d) { d.glyphIndex["x"] = 94; }, "outside the strip" },
-        { "negative frame", [] (CharacterField2DDef& d) { d.glyphIndex["x"] = -1; }, "outside the strip" },
-        { "empty map", [] (CharacterField2DDef& d) { d.glyphIndex.clear(); }, "empty" },
+        { "frame past the strip", [] (CharacterField2DDef& d) { d.glyphIndex = withGlyph (d, "x", 94); }, "outside the strip" },
+        { "negative frame", [] (CharacterField2DDef& d) { d.glyphIndex = withGlyph (d, "x", -1); }, "outside the strip" },
+        { "empty map", [] (CharacterField2DDef& d) { d.glyphIndex = std::make_shared<const GlyphMap>(); }, "empty" },
+        { "no map", [] (CharacterField2DDef& d) { d.glyphIndex = nullptr; }, "empty" },
         { "strip of no size", [] (CharacterField2DDef& d) { d.glyphStripRect = {}; }, "no size" },
     };
 
