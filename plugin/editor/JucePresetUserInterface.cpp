@@ -22,10 +22,19 @@ void JucePresetUserInterface::chooseFile (FileDialog kind, const juce::String& t
 
 void JucePresetUserInterface::showMenu (const juce::PopupMenu& menu, std::function<void (int)> onChosen)
 {
-    desktop.showMenu (menu, std::move (onChosen));
+    // The look is shared and held by the callback as well, so it outlives the open menu even when
+    // this object goes first.
+    juce::SharedResourcePointer<PresetMenuLookAndFeel> look;
+    juce::PopupMenu shown (menu);
+    shown.setLookAndFeel (&look.get());
+    shown.showMenuAsync (juce::PopupMenu::Options(), [look, done = std::move (onChosen)] (int id)
+    {
+        if (done != nullptr)
+            done (id);
+    });
 }
 
 void JucePresetUserInterface::showAlert (const juce::String& title, const juce::String& text)
 {
-    desktop.showAlert (title, text);
+    juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, title, text);
 }

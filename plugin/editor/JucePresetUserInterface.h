@@ -1,12 +1,12 @@
 #pragma once
 
-#include "gui/GUIDesktop.h"
+#include "editor/PresetMenuLookAndFeel.h"
 #include "processor/PresetUserInterface.h"
 
 #include <memory>
 
-// The real preset dialogs: JUCE's asynchronous file chooser, and the desktop's menus and alerts
-// that the rest of the editor uses too.
+// The real dialogs: JUCE's asynchronous file chooser, pop-up menu and message box. The GUI's
+// desktop shows its menus and alerts through them too, so every menu has the same look.
 class JucePresetUserInterface : public PresetUserInterface
 {
 public:
@@ -19,7 +19,6 @@ public:
     void showAlert (const juce::String& title, const juce::String& text) override;
 
 private:
-    JuceGUIDesktop desktop;
     // Kept alive while its dialog is open; deleting it closes the dialog without a callback.
     std::unique_ptr<juce::FileChooser> chooser;
 
