@@ -11,6 +11,7 @@ pkgs=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth lilv-utils calf-plugins
   clang libclang-rt-14-dev gzip locales
+  libpng-dev libjpeg-dev zlib1g-dev fonts-inter fonts-jetbrains-mono
 )
 missing=()
 for p in "${pkgs[@]}"; do
