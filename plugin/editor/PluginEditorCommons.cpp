@@ -17,7 +17,8 @@ PluginEditorCommons::~PluginEditorCommons()
 
 void PluginEditorCommons::setControlHighlight (ParameterControlHighlightInfo info)
 {
-    if (gui == nullptr)
+    // -1 is the index of every element without a parameter, not a parameter of the host's.
+    if (gui == nullptr || info.parameterIndex < 0)
         return;
     const auto colour = info.isHighlighted ? info.suggestedColour : juce::Colour();
     for (auto* element : gui->elements)

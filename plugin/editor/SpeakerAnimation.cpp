@@ -92,24 +92,3 @@ SpeakerAnimation::Frame SpeakerAnimation::compute (const Inputs& in) noexcept
     }
     return f;
 }
-
-void SpeakerAnimation::place (int speaker, int index, juce::Rectangle<double>& area, float& opacity, int stateCount) noexcept
-{
-    opacity = 1.0f;
-    const double a = stateCount > 1 ? std::clamp ((double) index / (double) (stateCount - 1), 0.0, 1.0) : 0.0;
-    const double u = std::cos ((a - 0.5) * 0.5 * 3.1415926535);
-    const double x = area.getX(), y = area.getY();
-
-    switch (speaker)
-    {
-        case 1: case 2:   area.setPosition (x + 142.0 * a, y - 21.0 * u); break;
-        case 3: case 4:   area.setPosition (x + 302.0 * a - 100.0, y - 28.0 * u); break;
-        case 5: case 11:  area.setPosition (x - 240.0 * a, y - 240.0 * a); break;
-        case 6: case 12:  area.setPosition (x + 240.0 * a, y - 240.0 * a); break;
-        case 7: case 13:  area.setPosition (x - 150.0 * a, y + 200.0 - 700.0 * a); break;
-        case 8: case 14:  area.setPosition (x + 150.0 * a, y + 200.0 - 700.0 * a); break;
-        case 9: case 15:  area.setPosition (x + 290.0 * a, y - 1600.0 * a); break;
-        case 10: case 16: area.setPosition (x - 290.0 * a, y - 1600.0 * a); break;
-        default: break;
-    }
-}

@@ -1,13 +1,11 @@
 #pragma once
 
-#include <juce_graphics/juce_graphics.h>
-
 #include <array>
 #include <cstdint>
 
-// Where the sixteen speakers stand and how strongly they show, from the processor's parameters
-// and the engine's LFO movement. Pure functions: the product GUI feeds them once per tick and
-// the speaker strips' definitions lay out their states along the paths.
+// Where the sixteen speakers stand on their paths and how strongly they show, from the
+// processor's parameters and the engine's LFO movement. A pure function: the product GUI feeds
+// it once per tick; the paths themselves are the speaker strips' definitions (GUI_DEF).
 //
 // Speakers are numbered 1 to 16 as in the element table (strip list positions 0 to 15).
 class SpeakerAnimation
@@ -45,8 +43,4 @@ public:
     // Every value comes out finite and inside 0 .. 1, whatever comes in: a NaN counts as 0 and
     // anything beyond a range as that range's end.
     static Frame compute (const Inputs& in) noexcept;
-
-    // The path of speaker `speaker` (1 .. 16): moves area (x, y only) to state `index` of
-    // `stateCount` and sets opacity to 1. A speaker number outside 1 .. 16 leaves area as it is.
-    static void place (int speaker, int index, juce::Rectangle<double>& area, float& opacity, int stateCount) noexcept;
 };

@@ -1,3 +1,4 @@
+#include "editor/GUI_DEF.h"
 #include "editor/SpeakerAnimation.h"
 #include "processor/AudioFXParameterDEF.h"
 
@@ -58,7 +59,7 @@ juce::Point<double> shownAt (const Inputs& in, int speaker)
     const auto s = strip (speaker);
     juce::Rectangle<double> area (s.x, s.y, 58, 60);
     float opacity = 0.0f;
-    SpeakerAnimation::place (speaker, shownState (f.positions[(size_t) speaker - 1], s.states), area, opacity, s.states);
+    GUI_DEF::speakerPath (speaker) (shownState (f.positions[(size_t) speaker - 1], s.states), area, opacity, s.states);
     return area.getPosition();
 }
 
@@ -230,7 +231,7 @@ TEST (SpeakerAnimation, EveryInputKeepsPositionsAndOpacitiesInsideTheirStrips)
     EXPECT_EQ (f.positions[3], 0.5f);
 }
 
-TEST (SpeakerAnimation, PathsStartAtTheirBoundsAndStayFinite)
+TEST (SpeakerAnimation, PathsStayFiniteAndTwinsShareThem)
 {
     for (int speaker = 1; speaker <= 16; ++speaker)
     {
@@ -240,7 +241,7 @@ TEST (SpeakerAnimation, PathsStartAtTheirBoundsAndStayFinite)
             {
                 juce::Rectangle<double> area (s.x, s.y, 58, 60);
                 float opacity = 0.25f;
-                SpeakerAnimation::place (speaker, index, area, opacity, states);
+                GUI_DEF::speakerPath (speaker) (index, area, opacity, states);
                 EXPECT_EQ (opacity, 1.0f);
                 EXPECT_TRUE (std::isfinite (area.getX()) && std::isfinite (area.getY())) << speaker;
                 EXPECT_EQ (area.getWidth(), 58.0);
@@ -252,8 +253,8 @@ TEST (SpeakerAnimation, PathsStartAtTheirBoundsAndStayFinite)
             {
                 juce::Rectangle<double> a (s.x, s.y, 40, 40), b (s.x, s.y, 40, 40);
                 float o = 0;
-                SpeakerAnimation::place (speaker, index, a, o, s.states);
-                SpeakerAnimation::place (speaker + 6, index, b, o, s.states);
+                GUI_DEF::speakerPath (speaker) (index, a, o, s.states);
+                GUI_DEF::speakerPath (speaker + 6) (index, b, o, s.states);
                 EXPECT_EQ (a, b) << speaker;
             }
     }
@@ -261,6 +262,6 @@ TEST (SpeakerAnimation, PathsStartAtTheirBoundsAndStayFinite)
     // A number without a path leaves the area where it is.
     juce::Rectangle<double> area (10, 20, 30, 40);
     float opacity = 0.0f;
-    SpeakerAnimation::place (17, 3, area, opacity, 10);
+    GUI_DEF::speakerPath (17) (3, area, opacity, 10);
     EXPECT_EQ (area, juce::Rectangle<double> (10, 20, 30, 40));
 }
