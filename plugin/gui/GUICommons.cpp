@@ -348,7 +348,7 @@ void GUICommons::receive (ParamStructType* record)
     if (record->audioParameterIndex == -1)
     {
         if (record->elementName == "QD")
-            openLink (getHelpLink (0));
+            openLink (getHelpLink (4)); // the home page, like the menu's website item
         else if (record->elementName == "QD_Help")
             showHelpMenu();
         else
@@ -409,7 +409,6 @@ juce::URL GUICommons::getHelpLink (int itemId) const
 
     switch (itemId)
     {
-        case 0:
         case 4: return site;
         case 2: return site.getChildURL ("plugins/" + juce::URL::addEscapeChars (product, false));
         case 3: return site.getChildURL ("downloads/" + juce::URL::addEscapeChars (product, false));

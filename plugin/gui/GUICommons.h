@@ -100,7 +100,8 @@ public:
     // Shows the help menu asynchronously; the answer goes to helpMenuItemChosen.
     void showHelpMenu();
     void helpMenuItemChosen (int itemId);
-    // The link of a help-menu item (2 to 4) or of the brand-bar action (0); empty otherwise.
+    // The link of a help-menu item (2 to 4; the brand-bar action opens item 4's home page);
+    // empty otherwise.
     juce::URL getHelpLink (int itemId) const;
     // The manual: manualFile when set, else the installed place for the processor's product.
     juce::File getManualFile() const;

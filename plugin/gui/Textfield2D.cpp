@@ -546,9 +546,17 @@ void Textfield2D::update()
         }
     }
 
-    // An entry whose focus went away without telling us still has to end.
+    // An entry that never got the keyboard (the host kept it) cannot be typed into; it ends
+    // after a while rather than holding the parameter's gesture open for good.
     if (entryOpen && isShowing() && ! textEditor.hasKeyboardFocus (true))
-        closeEntry();
+    {
+        if (++ticksWithoutFocus >= focusWaitTicks)
+            closeEntry();
+    }
+    else
+    {
+        ticksWithoutFocus = 0;
+    }
 
     if (! visible || (def->staticText && ! needsRefresh && ! redrawPending))
         return;

@@ -120,6 +120,8 @@ private:
     bool redrawPending = false; // the context was created again: the cells show nothing
     juce::String shownText;     // what the cells show
     bool entryOpen = false;
+    int ticksWithoutFocus = 0;
+    static constexpr int focusWaitTicks = 30; // about half a second
     bool entryOwnsGesture = false;
     int maxCharacters = 1;
 

@@ -1,6 +1,7 @@
 // Pixel tests of the renderer: a window draws a small definition whose atlas images are made
 // here, with one colour per region and resolution, and the frames are read back on the render
 // thread right after they are drawn.
+#include "GLTestSupport.h"
 #include "GuiTestSupport.h"
 #include "gui/CharacterField2D.h"
 #include "gui/OpenGLManager.h"
@@ -14,36 +15,11 @@ using namespace juce::gl;
 
 namespace
 {
-using Pixel = std::array<int, 4>; // r, g, b, a
-
-struct Frame
-{
-    int width = 0, height = 0;
-    float scale = 1.0f;
-    std::vector<juce::uint8> rgba; // bottom row first, as GL reads it
-
-    // The pixel under component point (x, y), y down.
-    Pixel at (int x, int y) const
-    {
-        const auto px = (int) ((float) x * scale), py = height - 1 - (int) ((float) y * scale);
-        if (px < 0 || py < 0 || px >= width || py >= height)
-            return { -1, -1, -1, -1 };
-        const auto* p = &rgba[(size_t) (4 * (py * width + px))];
-        return { p[0], p[1], p[2], p[3] };
-    }
-};
-
-::testing::AssertionResult near (const Pixel& actual, const Pixel& expected, int tolerance = 3)
-{
-    for (int i = 0; i < 4; ++i)
-        if (std::abs (actual[(size_t) i] - expected[(size_t) i]) > tolerance)
-            return ::testing::AssertionFailure() << "got (" << actual[0] << ", " << actual[1] << ", " << actual[2] << ", "
-                                                 << actual[3] << "), expected (" << expected[0] << ", " << expected[1]
-                                                 << ", " << expected[2] << ", " << expected[3] << ")";
-    return ::testing::AssertionSuccess();
-}
-
-const Pixel clear { 0, 0, 0, 0 };
+using gltest::clear;
+using gltest::Frame;
+using gltest::near;
+using gltest::Pixel;
+using gltest::pumpUntil;
 
 // The GUI component under test. It reads back the frame asked for and counts context events.
 class TestGUI : public OpenGLManager
@@ -70,62 +46,15 @@ public:
 
     void renderOpenGL() override
     {
-        // Taken before drawing: the frame then shows every change made before the request.
-        const auto wanted = requested.load();
+        const auto wanted = grabber.requestBeforeDrawing();
         OpenGLManager::renderOpenGL();
-
-        if (wanted == captured.load())
-            return;
-
-        GLint viewport[4] = {};
-        glGetIntegerv (GL_VIEWPORT, viewport);
-        Frame f;
-        f.width = viewport[2];
-        f.height = viewport[3];
-        f.scale = (float) openGLContext.getRenderingScale();
-        f.rgba.resize ((size_t) (4 * f.width * f.height));
-        glPixelStorei (GL_PACK_ALIGNMENT, 1);
-        glReadPixels (0, 0, f.width, f.height, GL_RGBA, GL_UNSIGNED_BYTE, f.rgba.data());
-
-        {
-            const std::lock_guard<std::mutex> g (frameLock);
-            frame = std::move (f);
-        }
-        captured = wanted;
+        grabber.grabAfterDrawing (wanted, openGLContext);
     }
 
     std::function<void()> onInitGUIElements; // render thread
-    std::atomic<int> requested { 0 }, captured { 0 }, contextsCreated { 0 }, elementInits { 0 };
-    std::mutex frameLock;
-    Frame frame;
+    std::atomic<int> contextsCreated { 0 }, elementInits { 0 };
+    gltest::FrameGrabber grabber;
 };
-
-} // namespace
-
-// The plug-in is built without modal loops, so MessageManager::runDispatchLoopUntil is not
-// there; the tests run the message loop through the function it is built on.
-namespace juce
-{
-bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-}
-
-namespace
-{
-// Runs the message loop until condition holds or the time is up.
-bool pumpUntil (const std::function<bool()>& condition, int timeoutMs = 15000)
-{
-    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
-
-    while (! condition())
-    {
-        if (juce::Time::getMillisecondCounter() > end)
-            return false;
-        if (! juce::dispatchNextMessageOnSystemQueue (true))
-            juce::Thread::sleep (1);
-    }
-
-    return true;
-}
 
 //==============================================================================
 // The synthetic definition. Low-resolution atlas 60 x 36 (padded to 64 x 64), in 12-pixel rows:
@@ -285,14 +214,7 @@ protected:
         seen.shaderLog = definition.main->getShaderLog() + definition.second->getShaderLog() + definition.font->getShaderLog();
     }
 
-    Frame capture()
-    {
-        const auto wanted = ++gui->requested;
-        const bool ok = pumpUntil ([&] { return gui->captured.load() >= wanted; });
-        EXPECT_TRUE (ok) << "no frame drawn";
-        const std::lock_guard<std::mutex> g (gui->frameLock);
-        return gui->frame;
-    }
+    Frame capture() { return gui->grabber.capture(); }
 
     struct Seen
     {
