@@ -37,7 +37,8 @@ void checkerboard (juce::Graphics& g, juce::Rectangle<int> r)
 
 juce::String writeContactSheet (const std::vector<ArtImage>& images, const juce::File& artDir, const juce::File& out)
 {
-    // Shelf layout at each image's own pixel size, tall strips side by side.
+    // Shelf layout at each image's own pixel size, tallest first, so that the film strips stand
+    // side by side and the small pictures share shelves.
     constexpr int maxWidth = 4200, gap = 24, caption = 28;
     struct Placed
     {
@@ -46,9 +47,15 @@ juce::String writeContactSheet (const std::vector<ArtImage>& images, const juce:
         int x, y;
     };
     std::vector<Placed> placed;
-    int x = gap, y = gap, shelf = 0, width = 0;
+    std::vector<const ArtImage*> order;
     for (const auto& image : images)
+        order.push_back (&image);
+    std::stable_sort (order.begin(), order.end(), [] (auto* a, auto* b) { return a->height > b->height; });
+
+    int x = gap, y = gap, shelf = 0, width = 0;
+    for (const auto* entry : order)
     {
+        const auto& image = *entry;
         auto pixels = load (artDir, image.file);
         if (! pixels.isValid())
             return "cannot read " + image.file;
@@ -119,9 +126,9 @@ struct SpeakerPlace
 
 const SpeakerPlace speakerPlaces[] = {
     { true, false, 124.0f, 173.15f, 99, 1.0f },  { true, false, 266.0f, 173.15f, 0, 1.0f },   { true, false, 122.5f, 119.0f, 73, 0.69f },
-    { true, false, 267.5f, 119.0f, 25, 0.69f },  { true, false, 392.4f, 182.4f, 88, 1.0f },   { true, true, 497.6f, 182.4f, 11, 1.0f },
-    { false, false, 412.8f, 164.4f, 65, 0.39f }, { false, true, 497.2f, 164.4f, 34, 0.39f }, { false, false, 423.0f, 146.6f, 57, 0.15f },
-    { false, true, 487.0f, 146.6f, 42, 0.15f },
+    { true, false, 267.5f, 119.0f, 25, 0.69f },  { true, true, 392.4f, 182.4f, 88, 1.0f },   { true, false, 497.6f, 182.4f, 11, 1.0f },
+    { false, true, 412.8f, 164.4f, 65, 0.39f }, { false, false, 497.2f, 164.4f, 34, 0.39f }, { false, true, 423.0f, 146.6f, 57, 0.15f },
+    { false, false, 487.0f, 146.6f, 42, 0.15f },
 };
 
 void drawFrame (juce::Graphics& g, const juce::Image& atlas, juce::Rectangle<int> source, juce::Rectangle<float> target,

@@ -109,7 +109,7 @@ void drawKnob (juce::Graphics& g, juce::Point<float> c, float s, const DialGeome
     cap.addEllipse (c.x - capR, c.y - capR, 2 * capR, 2 * capR);
     softShadow (g, cap, juce::Colours::black.withAlpha (0.55f), 1.5f * s, { 0.4f * s, 0.9f * s });
     {
-        juce::ColourGradient metal (juce::Colour (0xffc3c8cf), c.x - capR * 0.45f, c.y - capR * 0.55f, juce::Colour (0xff50555c),
+        juce::ColourGradient metal (juce::Colour (0xffb9bec6), c.x - capR * 0.45f, c.y - capR * 0.55f, juce::Colour (0xff50555c),
                                     c.x + capR * 0.9f, c.y + capR * 1.1f, true);
         metal.addColour (0.45, juce::Colour (0xff8b9199));
         g.setGradientFill (metal);
@@ -125,7 +125,8 @@ void drawKnob (juce::Graphics& g, juce::Point<float> c, float s, const DialGeome
             g.drawEllipse (c.x - r, c.y - r, 2 * r, 2 * r, 0.45f * s);
         }
     }
-    g.setGradientFill (juce::ColourGradient (juce::Colours::white.withAlpha (0.55f), c.x - capR, c.y - capR,
+    // The lit rim stays darker than the pointer, which alone reads as white.
+    g.setGradientFill (juce::ColourGradient (juce::Colours::white.withAlpha (0.3f), c.x - capR, c.y - capR,
                                              juce::Colours::black.withAlpha (0.55f), c.x + capR * 0.8f, c.y + capR, false));
     g.drawEllipse (c.x - capR + 0.45f * s, c.y - capR + 0.45f * s, 2 * capR - 0.9f * s, 2 * capR - 0.9f * s, 0.9f * s);
 
@@ -254,12 +255,13 @@ void drawKeyFrame (juce::Graphics& g, juce::Rectangle<float> frame, float s, int
               labelColour);
 }
 
-// Every frame drawn inside its own cell only, so nothing bleeds into a neighbour.
+// Every frame drawn inside its own cell only, two high-resolution pixels clear of its edges,
+// so that filtering never reads a neighbour.
 template <typename Paint>
-void paintFrame (juce::Graphics& g, juce::Rectangle<int> cell, Paint&& paint)
+void paintFrame (juce::Graphics& g, juce::Rectangle<int> cell, float s, Paint&& paint)
 {
     juce::Graphics::ScopedSaveState ss (g);
-    g.reduceClipRegion (cell.reduced (1));
+    g.reduceClipRegion (cell.reduced (juce::roundToInt (s)));
     paint (cell.toFloat());
 }
 } // namespace
@@ -273,7 +275,7 @@ juce::Image drawKnobStrip (Dial dial, juce::Colour accent, bool bipolar, int ima
     for (int f = 0; f < strip.frames; ++f)
     {
         const auto cell = frameRect (strip, f, 2, s);
-        paintFrame (g, cell, [&] (juce::Rectangle<float> r) {
+        paintFrame (g, cell, s, [&] (juce::Rectangle<float> r) {
             const juce::Point<float> c (r.getX() + geo.frameW * 0.5f * s, r.getY() + geo.frameH * 0.5f * s);
             drawKnob (g, c, s, geo, (float) f / (float) (strip.frames - 1), accent, bipolar);
         });
@@ -285,7 +287,7 @@ juce::Image drawFaderHandle (int imageW, int imageH, float s)
 {
     auto image = newImage (imageW, imageH, true);
     juce::Graphics g (image);
-    paintFrame (g, { 0, 0, juce::roundToInt (40 * s), juce::roundToInt (71 * s) }, [&] (juce::Rectangle<float>) {
+    paintFrame (g, { 0, 0, juce::roundToInt (40 * s), juce::roundToInt (71 * s) }, s, [&] (juce::Rectangle<float>) {
         const auto body = dev (s, 6.0f, 3.5f, 28.0f, 62.0f);
         juce::Path p;
         p.addRoundedRectangle (body, 3.0f * s);
@@ -329,7 +331,7 @@ juce::Image drawKeys (int imageW, int imageH, float s)
     juce::Graphics g (image);
     for (int column = 0; column < buttonColumns; ++column)
         for (int f = 0; f < 2; ++f)
-            paintFrame (g, frameRect (button, column * 2 + f, 1, s),
+            paintFrame (g, frameRect (button, column * 2 + f, 1, s), s,
                         [&] (juce::Rectangle<float> r) { drawKeyFrame (g, r, s, column, f == 1); });
     return image;
 }
@@ -339,7 +341,7 @@ juce::Image drawPresetArrow (bool next, int imageW, int imageH, float s)
     auto image = newImage (imageW, imageH, true);
     juce::Graphics g (image);
     for (int f = 0; f < presetArrow.frames; ++f)
-        paintFrame (g, frameRect (presetArrow, f, 1, s), [&] (juce::Rectangle<float> r) {
+        paintFrame (g, frameRect (presetArrow, f, 1, s), s, [&] (juce::Rectangle<float> r) {
             const auto down = f == 3;
             const auto key = juce::Rectangle<float> (r.getX() + 4.5f * s, r.getY() + 4.0f * s, 34.0f * s, 34.0f * s);
             drawKey (g, key, s, down, 6.0f);
@@ -366,7 +368,7 @@ juce::Image drawHighlights (int imageW, int imageH, float s)
 
     auto ring = [&] (Rect cut, juce::Path shape) {
         juce::Graphics::ScopedSaveState ss (g);
-        g.reduceClipRegion (dev (s / 2.0f, cut).toNearestInt().reduced (1));
+        g.reduceClipRegion (dev (s / 2.0f, cut).toNearestInt().reduced (juce::roundToInt (s)));
         // A soft halo and a crisp line on the control's outline.
         for (int i = 3; i >= 1; --i)
         {

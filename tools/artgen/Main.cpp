@@ -48,18 +48,23 @@ int draw (const juce::File& artDir, const juce::File& sourceDir)
         return fail ("cannot create " + artDir.getFullPathName());
     const auto images = art::imageCatalogue();
 
-    // The images are independent: draw them on a few threads, biggest work first.
-    std::atomic<size_t> next { 0 };
+    // The pictures without text are independent: a few threads draw them. Lettered ones share
+    // JUCE's glyph caches and are drawn one after another, so that every build draws the same.
     std::vector<juce::String> errors (images.size());
+    std::atomic<size_t> next { 0 };
     std::vector<std::thread> workers;
     const auto threads = juce::jlimit (1u, 4u, std::thread::hardware_concurrency());
     for (unsigned t = 0; t < threads; ++t)
         workers.emplace_back ([&] {
             for (auto i = next++; i < images.size(); i = next++)
-                errors[i] = encode (images[i], artDir);
+                if (! images[i].lettered)
+                    errors[i] = encode (images[i], artDir);
         });
     for (auto& w : workers)
         w.join();
+    for (size_t i = 0; i < images.size(); ++i)
+        if (images[i].lettered)
+            errors[i] = encode (images[i], artDir);
     for (const auto& e : errors)
         if (e.isNotEmpty())
             return fail (e);
@@ -85,7 +90,10 @@ int crop (const juce::StringArray& args)
     const auto in = juce::ImageFileFormat::loadFrom (juce::File (args[2]));
     if (! in.isValid())
         return fail ("cannot read " + args[2]);
-    const juce::Rectangle<int> r (args[3].getIntValue(), args[4].getIntValue(), args[5].getIntValue(), args[6].getIntValue());
+    const auto r = juce::Rectangle<int> (args[3].getIntValue(), args[4].getIntValue(), args[5].getIntValue(), args[6].getIntValue())
+                       .getIntersection (in.getBounds());
+    if (r.isEmpty())
+        return fail ("the cut-out lies outside the image");
     const auto zoom = juce::jmax (1, args[7].getIntValue());
     juce::Image out (juce::Image::RGB, r.getWidth() * zoom, r.getHeight() * zoom, true);
     juce::Graphics g (out);
