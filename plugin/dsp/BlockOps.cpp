@@ -1,12 +1,10 @@
 #include "dsp/BlockOps.h"
 
+#include "dsp/DspMath.h"
+
 #include <cmath>
 #include <limits>
 
-#if defined(__SSE2__) || defined(_M_X64)
- #include <emmintrin.h>
- #define TAVRO_BLOCK_SSE2 1
-#endif
 
 namespace BlockOps
 {
@@ -92,7 +90,7 @@ void fill (float* out, float value, int n) noexcept
         out[i] = value;
 }
 
-#if TAVRO_BLOCK_SSE2
+#if TAVRO_SSE2
 namespace
 {
 inline __m128 absMask() noexcept { return _mm_castsi128_ps (_mm_set1_epi32 (0x7fffffff)); }

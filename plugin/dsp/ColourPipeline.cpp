@@ -1,19 +1,14 @@
 #include "dsp/ColourPipeline.h"
 
+#include "dsp/DspMath.h"
 #include "dsp/ParametricEQBand.h"
 #include "dsp/ShelvingFilter.h"
 
 #include <type_traits>
 
-#if defined(__SSE2__) || defined(_M_X64)
- #include <emmintrin.h>
- #define TAVRO_COLOUR_SSE2 1
-#endif
 
 namespace
 {
-constexpr float third = 1.0f / 3.0f;
-constexpr float twoFifteenths = 2.0f / 15.0f;
 // Each stage runs gap samples behind the one before it, so a lane's input was made gap steps
 // earlier: with one step of distance the shared vectors would chain every step's latency.
 constexpr int gap = 3;
@@ -22,7 +17,7 @@ constexpr int gap = 3;
 bool ColourPipeline::render (ShelvingFilter* const bass[2], ParametricEQBand* const body[2], ParametricEQBand* const presence[2],
                              ShelvingFilter* const brilliance[2], const float* const in[2], float* const out[2], int numSamples) noexcept
 {
-#if TAVRO_COLOUR_SSE2
+#if TAVRO_SSE2
     const int n = numSamples;
     if (n < 1)
         return false;
@@ -60,8 +55,7 @@ bool ColourPipeline::render (ShelvingFilter* const bass[2], ParametricEQBand* co
     const __m128 Bw = gatherB ([] (ParametricEQBand* b) { return b->bandwidthTerm; });
     const __m128 w = gatherB ([] (ParametricEQBand* b) { return b->frequencyGlide.getCurrent(); });
     const __m128 G = gatherB ([] (ParametricEQBand* b) { return b->gainGlide.getCurrent(); });
-    const __m128 w2 = _mm_mul_ps (w, w);
-    const __m128 bg = _mm_add_ps (w, _mm_mul_ps (_mm_mul_ps (w2, w), _mm_add_ps (_mm_set1_ps (third), _mm_mul_ps (_mm_set1_ps (twoFifteenths), w2))));
+    const __m128 bg = DspMath::tanSeries (w);
     const __m128 gg = _mm_mul_ps (bg, bg), Bg = _mm_mul_ps (Bw, bg);
     const __m128 gg1 = _mm_add_ps (gg, one);
     const __m128 i0 = _mm_div_ps (one, _mm_add_ps (_mm_add_ps (Bg, gg), one));

@@ -1,12 +1,10 @@
 #include "dsp/Delay4pInterpolated.h"
 
+#include "dsp/DspMath.h"
+
 #include <cstring>
 #include <cstdint>
 
-#if defined(__SSE2__) || defined(_M_X64)
- #include <emmintrin.h>
- #define TAVRO_DELAY_SSE2 1
-#endif
 
 Delay4pInterpolated::Delay4pInterpolated()
 {
@@ -90,7 +88,7 @@ int Delay4pInterpolated::minDelaySamples (const float* delayTimes, int numSample
     // whole part.
     float smallest = maxDelaySamples;
     int i = 0;
-#if TAVRO_DELAY_SSE2
+#if TAVRO_SSE2
     if (numSamples >= 4)
     {
         const __m128 rate = _mm_set1_ps (sampleRate);
@@ -112,7 +110,7 @@ int Delay4pInterpolated::minDelaySamples (const float* delayTimes, int numSample
 
 bool Delay4pInterpolated::readConstantFrom (int base, float* output, int numSamples, float delayTime) noexcept
 {
-#if TAVRO_DELAY_SSE2
+#if TAVRO_SSE2
     // One delay for the whole block: the four points of consecutive outputs are consecutive ring
     // samples, so they load as vectors instead of lane by lane. Same formula, same results.
     const float d = clampedDelay (delayTime);
@@ -126,8 +124,6 @@ bool Delay4pInterpolated::readConstantFrom (int base, float* output, int numSamp
     const float* p = ring + lowest + 2; // x0 of output 0
     const int ahead = di - newer;        // newer point relative to x0: 0 or 1
     const __m128 f = _mm_set1_ps (fs);
-    const __m128 half = _mm_set1_ps (0.5f);
-    const __m128 fm1 = _mm_sub_ps (f, _mm_set1_ps (1.0f));
     int i = 0;
     for (; i + 4 <= numSamples; i += 4)
     {
@@ -135,14 +131,7 @@ bool Delay4pInterpolated::readConstantFrom (int base, float* output, int numSamp
         const __m128 x0 = _mm_loadu_ps (p + i);
         const __m128 x1 = _mm_loadu_ps (p + i - 1);
         const __m128 x2 = _mm_loadu_ps (p + i - 2);
-        const __m128 cc = _mm_mul_ps (_mm_sub_ps (x1, xm1), half);
-        const __m128 v = _mm_sub_ps (x0, x1);
-        const __m128 w = _mm_add_ps (cc, v);
-        const __m128 aa = _mm_add_ps (_mm_add_ps (w, v), _mm_mul_ps (_mm_sub_ps (x2, x0), half));
-        __m128 y = _mm_sub_ps (_mm_mul_ps (aa, fm1), w);
-        y = _mm_add_ps (_mm_mul_ps (y, f), cc);
-        y = _mm_add_ps (_mm_mul_ps (y, f), x0);
-        _mm_storeu_ps (output + i, y);
+        _mm_storeu_ps (output + i, DspMath::fourPoint (xm1, x0, x1, x2, f));
     }
     for (; i < numSamples; ++i)
         output[i] = readOne (base + i, delayTime);
@@ -155,7 +144,7 @@ bool Delay4pInterpolated::readConstantFrom (int base, float* output, int numSamp
 
 void Delay4pInterpolated::readFrom (int base, float* output, int numSamples, const float* delayTimes) noexcept
 {
-#if TAVRO_DELAY_SSE2
+#if TAVRO_SSE2
     if (numSamples >= 8)
     {
         // A resting delay time (no glide, no LFO) is the common case.
@@ -172,8 +161,6 @@ void Delay4pInterpolated::readFrom (int base, float* output, int numSamples, con
     const __m128 rate = _mm_set1_ps (sampleRate);
     const __m128 zero = _mm_setzero_ps();
     const __m128 maxD = _mm_set1_ps (maxDelaySamples);
-    const __m128 half = _mm_set1_ps (0.5f);
-    const __m128 one = _mm_set1_ps (1.0f);
     const __m128i mask = _mm_set1_epi32 (ringMask);
     const __m128i lane = _mm_set_epi32 (3, 2, 1, 0);
     const __m128i onei = _mm_set1_epi32 (1);
@@ -218,14 +205,7 @@ void Delay4pInterpolated::readFrom (int base, float* output, int numSamples, con
             x1 = _mm_setr_ps (ring[c[0]], ring[c[1]], ring[c[2]], ring[c[3]]);
             x2 = _mm_setr_ps (ring[e[0]], ring[e[1]], ring[e[2]], ring[e[3]]);
         }
-        const __m128 cc = _mm_mul_ps (_mm_sub_ps (x1, xm1), half);
-        const __m128 v = _mm_sub_ps (x0, x1);
-        const __m128 w = _mm_add_ps (cc, v);
-        const __m128 aa = _mm_add_ps (_mm_add_ps (w, v), _mm_mul_ps (_mm_sub_ps (x2, x0), half));
-        __m128 y = _mm_sub_ps (_mm_mul_ps (aa, _mm_sub_ps (f, one)), w);
-        y = _mm_add_ps (_mm_mul_ps (y, f), cc);
-        y = _mm_add_ps (_mm_mul_ps (y, f), x0);
-        _mm_storeu_ps (output + i, y);
+        _mm_storeu_ps (output + i, DspMath::fourPoint (xm1, x0, x1, x2, f));
     }
     for (; i < numSamples; ++i)
         output[i] = readOne (base + i, delayTimes[i]);
