@@ -126,7 +126,16 @@ AudioFX::LfoSettings AudioFX::readLfoSettings() const noexcept
 
 void AudioFX::ramp (int index, int position, float* out, int n) noexcept
 {
-    smoother (index, position).getSmoothedValueBlock (out, n);
+    rampInto (smoother (index, position), out, n);
+}
+
+void AudioFX::rampInto (ValueSmoother& s, float* out, int n) noexcept
+{
+    // Most smoothers rest; the block of their constant value is filled with the widest stores.
+    if (s.rate == 0.0f || s.step == 0.0f)
+        BlockOps::fill (out, s.current, n);
+    else
+        s.getSmoothedValueBlock (out, n);
 }
 
 void AudioFX::initStateMachine()
@@ -478,11 +487,11 @@ void AudioFX::renderPanning (int n) noexcept
         for (int k = 0; k < 4; ++k)
         {
             BlockOps::mul (t, k < 2 ? L : R, g[k], n);
-            panDelays[k]->writeSamples (t, n);
+            panDelays[(size_t) k]->writeSamples (t, n);
         }
         float* r[4] = { block[bTmp0], block[bTmp1], block[bTmp2], block[bTmp3] };
         for (int k = 0; k < 4; ++k)
-            panDelays[k]->readSamples (r[k], n, d[k]);
+            panDelays[(size_t) k]->readSamples (r[k], n, d[k]);
         if (delayMode)
         {
             BlockOps::add (normalL, r[0], r[2], n);
@@ -573,6 +582,7 @@ void AudioFX::renderChainTimes (int c, float* left, float* right, int n) noexcep
 }
 
 template <bool crossfading>
+TAVRO_VECTOR_CLONES
 void AudioFX::renderFeedback (int n) noexcept
 {
     // The sounding chains: steady, the current one; while a crossfade runs, the old one and then
@@ -611,7 +621,7 @@ void AudioFX::renderFeedback (int n) noexcept
         float stateLeft;  // high-pass states: 0 and 1 for the old chain, 2 and 3 for the current one
         float stateRight;
     };
-    Sounding sounding[numSounding];
+    Sounding sounding[(size_t) numSounding];
     for (int q = 0; q < numSounding; ++q)
     {
         const bool current = q == numSounding - 1;
@@ -781,7 +791,7 @@ void AudioFX::renderDryAndMix (int n, const float* wetLeft, const float* wetRigh
     float* outR = block[bR];
     BlockOps::mulAdd (outL, wetLeft, block[bRampA], dryL, block[bRampB], n);
     BlockOps::mulAdd (outR, wetRight, block[bRampA], dryR, block[bRampB], n);
-    outputSmoother->getSmoothedValueBlock (block[bRampA], n);
+    rampInto (*outputSmoother, block[bRampA], n);
     BlockOps::mul (outL, outL, block[bRampA], n);
     BlockOps::mul (outR, outR, block[bRampA], n);
 }

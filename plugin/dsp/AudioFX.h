@@ -112,6 +112,7 @@ private:
     LfoSettings readLfoSettings() const noexcept;
     ValueSmoother& smoother (int index, int position) noexcept { return *smoothers[(size_t) index][(size_t) position]; }
     void ramp (int index, int position, float* out, int n) noexcept;
+    static void rampInto (ValueSmoother& s, float* out, int n) noexcept;
     float* wetBlock (int chain, int side) const noexcept { return block[bWet0L + 2 * chain + side]; }
 
     template <typename Filter, typename Params>

@@ -82,6 +82,7 @@ void Delay4pInterpolated::readAhead (float* output, int numSamples, const float*
     readFrom (writePosition - 1, output, numSamples, delayTimes);
 }
 
+TAVRO_VECTOR_CLONES
 int Delay4pInterpolated::minDelaySamples (const float* delayTimes, int numSamples) const noexcept
 {
     // Truncation and the clamps are monotonic, so the smallest clamped delay gives the smallest
@@ -108,14 +109,14 @@ int Delay4pInterpolated::minDelaySamples (const float* delayTimes, int numSample
     return (int) smallest;
 }
 
+TAVRO_VECTOR_CLONES
 bool Delay4pInterpolated::readConstantFrom (int base, float* output, int numSamples, float delayTime) noexcept
 {
-#if TAVRO_SSE2
     // One delay for the whole block: the four points of consecutive outputs are consecutive ring
-    // samples, so they load as vectors instead of lane by lane. Same formula, same results.
+    // samples, so the loop runs on whole vectors of outputs. Same formula, same results.
     const float d = clampedDelay (delayTime);
     const int di = (int) d;
-    const float fs = d - (float) di;
+    const float f = d - (float) di;
     const int newer = di > 0 ? di - 1 : 0;
     const int lowest = (base - di - 2) & ringMask; // x2 of output 0
     // x2 of output 0 up to the newer point of the last output, without crossing the ring's end.
@@ -123,25 +124,12 @@ bool Delay4pInterpolated::readConstantFrom (int base, float* output, int numSamp
         return false;
     const float* p = ring + lowest + 2; // x0 of output 0
     const int ahead = di - newer;        // newer point relative to x0: 0 or 1
-    const __m128 f = _mm_set1_ps (fs);
-    int i = 0;
-    for (; i + 4 <= numSamples; i += 4)
-    {
-        const __m128 xm1 = _mm_loadu_ps (p + i + ahead);
-        const __m128 x0 = _mm_loadu_ps (p + i);
-        const __m128 x1 = _mm_loadu_ps (p + i - 1);
-        const __m128 x2 = _mm_loadu_ps (p + i - 2);
-        _mm_storeu_ps (output + i, DspMath::fourPoint (xm1, x0, x1, x2, f));
-    }
-    for (; i < numSamples; ++i)
-        output[i] = readOne (base + i, delayTime);
+    for (int i = 0; i < numSamples; ++i)
+        output[i] = DspMath::fourPoint (p[i + ahead], p[i], p[i - 1], p[i - 2], f);
     return true;
-#else
-    (void) base; (void) output; (void) numSamples; (void) delayTime;
-    return false;
-#endif
 }
 
+TAVRO_VECTOR_CLONES
 void Delay4pInterpolated::readFrom (int base, float* output, int numSamples, const float* delayTimes) noexcept
 {
 #if TAVRO_SSE2

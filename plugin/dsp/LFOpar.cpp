@@ -77,6 +77,7 @@ void LFOpar::runPhase (float* output, int numSamples) noexcept
     }
 }
 
+TAVRO_VECTOR_CLONES
 void LFOpar::renderPair (LFOpar& a, float* outA, LFOpar& b, float* outB, int numSamples)
 {
     const bool resting = a.frequencyGlide.isResting() && a.depthGlide.isResting()
@@ -106,6 +107,7 @@ void LFOpar::renderPair (LFOpar& a, float* outA, LFOpar& b, float* outB, int num
     b.shapeResting (outB, numSamples, true);
 }
 
+TAVRO_VECTOR_CLONES
 void LFOpar::shapeResting (float* output, int numSamples, bool vector) noexcept
 {
     // output holds the phases; turns them into the wave in place.

@@ -134,6 +134,7 @@ void ParametricEQBand::renderInterleavedScalar (ParametricEQBand* const bands[4]
             bands[k]->renderStrided (buffer + k, buffer + k, numSamples, 4);
 }
 
+TAVRO_VECTOR_CLONES
 void ParametricEQBand::renderInterleaved (ParametricEQBand* const bands[4], float* buffer, int numSamples) noexcept
 {
 #if TAVRO_SSE2

@@ -212,6 +212,7 @@ void ShelvingFilter::renderInterleavedScalar (ShelvingFilter* const filters[4], 
             filters[k]->renderStrided (buffer + k, buffer + k, numSamples, 4, filters[k]->params.type);
 }
 
+TAVRO_VECTOR_CLONES
 void ShelvingFilter::renderInterleaved (ShelvingFilter* const filters[4], float* buffer, int numSamples) noexcept
 {
 #if TAVRO_SSE2
