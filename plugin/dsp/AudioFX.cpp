@@ -1,6 +1,7 @@
 #include "dsp/AudioFX.h"
 
 #include "dsp/BlockOps.h"
+#include "dsp/ChainFeedback.h"
 #include "dsp/ColourPipeline.h"
 #include "dsp/DspMath.h"
 #include "processor/PluginProcessorCommons.h"
@@ -592,45 +593,40 @@ void AudioFX::renderFeedback (int n) noexcept
     const float k = highPassCornerFactor / getSampleRate();
     const float phaseLeft = plain (P::phase_left);
     const float phaseRight = plain (P::phase_right);
-    const float* fb = block[bFeedback];
-    const float* inL = block[bChainInL];
-    const float* inR = block[bChainInR];
     const int cur = currentChain;
     const int old = 1 - cur;
     float* s = dcBlockerState;
-    auto highPass = [k] (float x, float& state)
-    {
-        const float d = (x - state) * k;
-        const float lp = state + d;
-        state = lp + d;
-        return x - lp;
-    };
 
     struct Sounding
     {
-        Delay4pInterpolated* delayLeft;
-        Delay4pInterpolated* delayRight;
+        Chain* chain;
         const float* timeLeft;
         const float* timeRight;
-        float* readLeft;  // the delay lines' output
-        float* readRight;
-        float* fedLeft;   // the high-passed inputs written back
-        float* fedRight;
-        float* wetLeft;
-        float* wetRight;
-        float stateLeft;  // high-pass states: 0 and 1 for the old chain, 2 and 3 for the current one
-        float stateRight;
+        ChainFeedback feedback;
     };
     Sounding sounding[(size_t) numSounding];
     for (int q = 0; q < numSounding; ++q)
     {
         const bool current = q == numSounding - 1;
         const int c = current ? cur : old;
-        const int stateIndex = current ? 2 : 0;
-        sounding[q] = { chains[c].chainDelayLeft.get(), chains[c].chainDelayRight.get(),
-                        block[current ? bTimeCurL : bTimeOldL], block[current ? bTimeCurR : bTimeOldR],
-                        block[bTmp0 + 2 * q], block[bTmp1 + 2 * q], block[bD0 + 2 * q], block[bD1 + 2 * q],
-                        wetBlock (c, 0), wetBlock (c, 1), s[stateIndex], s[stateIndex + 1] };
+        // High-pass states 0 and 1 belong to the old chain, 2 and 3 to the current one.
+        const int state = current ? 2 : 0;
+        ChainFeedback f;
+        f.readLeft = block[bTmp0 + 2 * q];
+        f.readRight = block[bTmp1 + 2 * q];
+        f.feedback = block[bFeedback];
+        f.inLeft = block[bChainInL];
+        f.inRight = block[bChainInR];
+        f.fedLeft = block[bD0 + 2 * q];
+        f.fedRight = block[bD1 + 2 * q];
+        f.wetLeft = wetBlock (c, 0);
+        f.wetRight = wetBlock (c, 1);
+        f.phaseLeft = phaseLeft;
+        f.phaseRight = phaseRight;
+        f.k = k;
+        f.stateLeft = s[state];
+        f.stateRight = s[state + 1];
+        sounding[q] = { &chains[c], block[current ? bTimeCurL : bTimeOldL], block[current ? bTimeCurR : bTimeOldR], f };
     }
 
     // The loop writes each line one sample at a time, but a read never reaches further forward
@@ -640,7 +636,8 @@ void AudioFX::renderFeedback (int n) noexcept
     // The values are exactly those of the sample-by-sample loop.
     int chunk = n;
     for (const auto& q : sounding)
-        chunk = std::min ({ chunk, q.delayLeft->minDelaySamples (q.timeLeft, n), q.delayRight->minDelaySamples (q.timeRight, n) });
+        chunk = std::min ({ chunk, q.chain->chainDelayLeft->minDelaySamples (q.timeLeft, n),
+                            q.chain->chainDelayRight->minDelaySamples (q.timeRight, n) });
     chunk = std::max (1, chunk);
 
     float* position = block[bPosition];
@@ -650,21 +647,13 @@ void AudioFX::renderFeedback (int n) noexcept
         const int m = std::min (chunk, n - start);
         for (auto& q : sounding)
         {
-            q.delayLeft->readAhead (q.readLeft + start, m, q.timeLeft + start);
-            q.delayRight->readAhead (q.readRight + start, m, q.timeRight + start);
+            q.chain->chainDelayLeft->readAhead (q.feedback.readLeft + start, m, q.timeLeft + start);
+            q.chain->chainDelayRight->readAhead (q.feedback.readRight + start, m, q.timeRight + start);
         }
         for (int i = start; i < start + m; ++i)
         {
             for (auto& q : sounding)
-            {
-                // Each side's wet output is the other side's line, times its polarity.
-                const float wL = phaseLeft * q.readRight[i];
-                const float wR = phaseRight * q.readLeft[i];
-                q.fedLeft[i] = highPass (fb[i] * wL + inL[i], q.stateLeft);
-                q.fedRight[i] = highPass (fb[i] * wR + inR[i], q.stateRight);
-                q.wetLeft[i] = wL;
-                q.wetRight[i] = wR;
-            }
+                q.feedback.step (i);
             if constexpr (crossfading)
             {
                 pos = std::min (1.0f, pos + chainStep);
@@ -675,53 +664,54 @@ void AudioFX::renderFeedback (int n) noexcept
         }
         for (auto& q : sounding)
         {
-            q.delayLeft->writeSamples (q.fedLeft + start, m);
-            q.delayRight->writeSamples (q.fedRight + start, m);
+            q.chain->chainDelayLeft->writeSamples (q.feedback.fedLeft + start, m);
+            q.chain->chainDelayRight->writeSamples (q.feedback.fedRight + start, m);
         }
         if constexpr (! crossfading)
         {
             // The idle chain's lines hold the same recent signal, ready for the next switch.
-            chains[old].chainDelayLeft->writeSamples (sounding[0].fedLeft + start, m);
-            chains[old].chainDelayRight->writeSamples (sounding[0].fedRight + start, m);
+            chains[old].chainDelayLeft->writeSamples (sounding[0].feedback.fedLeft + start, m);
+            chains[old].chainDelayRight->writeSamples (sounding[0].feedback.fedRight + start, m);
         }
     }
 
     if constexpr (crossfading)
     {
         chainPosition = pos;
-        s[0] = sounding[0].stateLeft;
-        s[1] = sounding[0].stateRight;
-        s[2] = sounding[1].stateLeft;
-        s[3] = sounding[1].stateRight;
+        s[0] = sounding[0].feedback.stateLeft;
+        s[1] = sounding[0].feedback.stateRight;
+        s[2] = sounding[1].feedback.stateLeft;
+        s[3] = sounding[1].feedback.stateRight;
     }
     else
     {
         // Steady on one chain the four states run in step.
-        s[0] = s[2] = sounding[0].stateLeft;
-        s[1] = s[3] = sounding[0].stateRight;
+        s[0] = s[2] = sounding[0].feedback.stateLeft;
+        s[1] = s[3] = sounding[0].feedback.stateRight;
     }
+}
+
+bool AudioFX::colourPipeline (int n) noexcept
+{
+    // One sounding chain: its two sides through the staggered four-stage loop, into bTmp2, bTmp3.
+    const Chain& chain = chains[currentChain];
+    const float* in[2] = { wetBlock (currentChain, 0), wetBlock (currentChain, 1) };
+    float* eq[2] = { block[bTmp2], block[bTmp3] };
+    ShelvingFilter* const bass[2] = { chain.bassLeft.get(), chain.bassRight.get() };
+    ParametricEQBand* const body[2] = { chain.bodyLeft.get(), chain.bodyRight.get() };
+    ParametricEQBand* const presence[2] = { chain.presenceLeft.get(), chain.presenceRight.get() };
+    ShelvingFilter* const brilliance[2] = { chain.brillianceLeft.get(), chain.brillianceRight.get() };
+    return ColourPipeline::render (bass, body, presence, brilliance, in, eq, n);
 }
 
 void AudioFX::colourChains (int n, bool crossfading) noexcept
 {
     const float* colour = block[bColour];
-    if (! crossfading)
+    if (! crossfading && colourPipeline (n))
     {
-        // One sounding chain: its two sides through the staggered four-stage loop.
-        const Chain& chain = chains[currentChain];
-        float* w[2] = { wetBlock (currentChain, 0), wetBlock (currentChain, 1) };
-        const float* in[2] = { w[0], w[1] };
-        float* eq[2] = { block[bTmp0], block[bTmp3] };
-        ShelvingFilter* const bass[2] = { chain.bassLeft.get(), chain.bassRight.get() };
-        ParametricEQBand* const body[2] = { chain.bodyLeft.get(), chain.bodyRight.get() };
-        ParametricEQBand* const presence[2] = { chain.presenceLeft.get(), chain.presenceRight.get() };
-        ShelvingFilter* const brilliance[2] = { chain.brillianceLeft.get(), chain.brillianceRight.get() };
-        if (ColourPipeline::render (bass, body, presence, brilliance, in, eq, n))
-        {
-            BlockOps::lerp (w[0], w[0], eq[0], colour, n);
-            BlockOps::lerp (w[1], w[1], eq[1], colour, n);
-            return;
-        }
+        for (int side = 0; side < 2; ++side)
+            BlockOps::lerp (wetBlock (currentChain, side), wetBlock (currentChain, side), block[bTmp2 + side], colour, n);
+        return;
     }
 
     // Lanes 0 and 1 carry chain 0's sides, lanes 2 and 3 chain 1's; only sounding chains run.

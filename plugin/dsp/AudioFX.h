@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dsp/ChainFeedback.h"
 #include "dsp/Delay4pInterpolated.h"
 #include "dsp/LFOpar.h"
 #include "dsp/ParametricEQBand.h"
@@ -133,6 +134,7 @@ private:
     void renderChainTimes (int chain, float* left, float* right, int n) noexcept;
     template <bool crossfading>
     void renderFeedback (int n) noexcept;
+    bool colourPipeline (int n) noexcept;
     void colourChains (int n, bool crossfading) noexcept;
     void mixChains (int n, bool crossfading, float*& wetLeft, float*& wetRight) noexcept;
     void renderDryAndMix (int n, const float* wetLeft, const float* wetRight) noexcept;

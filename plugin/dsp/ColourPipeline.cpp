@@ -11,12 +11,11 @@
 namespace
 {
 // Each stage runs gap samples behind the one before it, so a lane's input was made gap steps
-// earlier: with one step of distance the shared vectors would chain every step's latency. Four
-// steps give a shelf stage (two sections and the order mix in a row) time to finish.
-constexpr int gap = 4;
+// earlier: with one step of distance the shared vectors would chain every step's latency.
+constexpr int gap = 3;
 
 template <typename F, int... slot>
-inline void forEachSlot (std::integer_sequence<int, slot...>, F&& f)
+TAVRO_INLINE inline void forEachSlot (std::integer_sequence<int, slot...>, F&& f)
 {
     (f (std::integral_constant<int, slot> {}), ...);
 }
@@ -75,13 +74,13 @@ bool ColourPipeline::render (ShelvingFilter* const bass[2], ParametricEQBand* co
     __m128 older = gatherB ([] (ParametricEQBand* b) { return b->inputHistory[b->historyIndex]; });
     __m128 newer = gatherB ([] (ParametricEQBand* b) { return b->inputHistory[b->historyIndex ^ 1]; });
 
-    auto select = [] (__m128 mask, __m128 a, __m128 b) { return _mm_or_ps (_mm_and_ps (mask, a), _mm_andnot_ps (mask, b)); };
+    auto select = [] (__m128 mask, __m128 a, __m128 b) TAVRO_INLINE { return _mm_or_ps (_mm_and_ps (mask, a), _mm_andnot_ps (mask, b)); };
     // A high shelf gives S high + low, a low shelf S low + high: both are highWeight high +
     // lowWeight low with the weights S and 1 or 1 and S. A product with 1 is exact and the sum's
     // order does not change it, so this is the filter's own value without a select per section.
     const __m128 highWeight = select (highShelf, S, one);
     const __m128 lowWeight = select (highShelf, one, S);
-    auto section = [&] (__m128 u, __m128 s, __m128& v)
+    auto section = [&] (__m128 u, __m128 s, __m128& v) TAVRO_INLINE
     {
         v = _mm_mul_ps (_mm_sub_ps (u, _mm_mul_ps (P, s)), N);
         const __m128 high = _mm_sub_ps (v, s);
@@ -103,7 +102,7 @@ bool ColourPipeline::render (ShelvingFilter* const bass[2], ParametricEQBand* co
 
     // During the first and last 3 gap steps some lanes have no sample: those keep their state
     // (masked) and their results are dropped, so every filter runs exactly its n samples.
-    auto step = [&] (int j, auto masked, __m128& shelfSlot, __m128& bandSlot)
+    auto step = [&] (int j, auto masked, __m128& shelfSlot, __m128& bandSlot) TAVRO_INLINE
     {
         if (decltype (masked)::value && j >= n + 3 * gap)
             return;
@@ -125,7 +124,7 @@ bool ColourPipeline::render (ShelvingFilter* const bass[2], ParametricEQBand* co
 
         if constexpr (decltype (masked)::value)
         {
-            auto live = [] (bool a, bool b) { return _mm_castsi128_ps (_mm_setr_epi32 (a ? -1 : 0, a ? -1 : 0, b ? -1 : 0, b ? -1 : 0)); };
+            auto live = [] (bool a, bool b) TAVRO_INLINE { return _mm_castsi128_ps (_mm_setr_epi32 (a ? -1 : 0, a ? -1 : 0, b ? -1 : 0, b ? -1 : 0)); };
             const __m128 shelfLive = live (j < n, j >= 3 * gap && j - 3 * gap < n);
             const __m128 bandLive = live (j >= gap && j - gap < n, j >= 2 * gap && j - 2 * gap < n);
             st0 = select (shelfLive, v0, st0);
@@ -157,9 +156,9 @@ bool ColourPipeline::render (ShelvingFilter* const bass[2], ParametricEQBand* co
         shelfSlot = sOut;
         bandSlot = bOut;
     };
-    auto group = [&] (int j, auto masked)
+    auto group = [&] (int j, auto masked) TAVRO_INLINE
     {
-        forEachSlot (std::make_integer_sequence<int, gap> {}, [&] (auto slot)
+        forEachSlot (std::make_integer_sequence<int, gap> {}, [&] (auto slot) TAVRO_INLINE
                      { step (j + slot, masked, shelfOut[slot], bandOut[slot]); });
     };
 

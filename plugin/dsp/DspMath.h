@@ -23,10 +23,17 @@
 // operations on the same values (fused multiply-adds stay off), so every build gives the same bits.
 // Sanitizer builds keep one build: their run-time is not up yet when the loader picks.
 #if defined(__x86_64__) && defined(__GNUC__) && ! defined(__clang__) && defined(__linux__) \
-    && ! defined(__SANITIZE_THREAD__) && ! defined(__SANITIZE_ADDRESS__)
+    && ! defined(__SANITIZE_THREAD__) && ! defined(__SANITIZE_ADDRESS__) && ! defined(TAVRO_NO_CLONES)
  #define TAVRO_VECTOR_CLONES __attribute__ ((target_clones ("default", "arch=x86-64-v3", "arch=x86-64-v4")))
 #else
  #define TAVRO_VECTOR_CLONES
+#endif
+
+// For the small lambdas of a hot loop, which the compiler would otherwise be free to call.
+#if defined(__GNUC__)
+ #define TAVRO_INLINE __attribute__ ((always_inline))
+#else
+ #define TAVRO_INLINE
 #endif
 
 namespace DspMath
