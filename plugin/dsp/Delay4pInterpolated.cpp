@@ -1,12 +1,10 @@
 #include "dsp/Delay4pInterpolated.h"
 
+#include "dsp/DspMath.h"
+
 #include <cstring>
 #include <cstdint>
 
-#if defined(__SSE2__) || defined(_M_X64)
- #include <emmintrin.h>
- #define TAVRO_DELAY_SSE2 1
-#endif
 
 Delay4pInterpolated::Delay4pInterpolated()
 {
@@ -84,13 +82,14 @@ void Delay4pInterpolated::readAhead (float* output, int numSamples, const float*
     readFrom (writePosition - 1, output, numSamples, delayTimes);
 }
 
+TAVRO_VECTOR_CLONES
 int Delay4pInterpolated::minDelaySamples (const float* delayTimes, int numSamples) const noexcept
 {
     // Truncation and the clamps are monotonic, so the smallest clamped delay gives the smallest
     // whole part.
     float smallest = maxDelaySamples;
     int i = 0;
-#if TAVRO_DELAY_SSE2
+#if TAVRO_SSE2
     if (numSamples >= 4)
     {
         const __m128 rate = _mm_set1_ps (sampleRate);
@@ -110,14 +109,14 @@ int Delay4pInterpolated::minDelaySamples (const float* delayTimes, int numSample
     return (int) smallest;
 }
 
+TAVRO_VECTOR_CLONES
 bool Delay4pInterpolated::readConstantFrom (int base, float* output, int numSamples, float delayTime) noexcept
 {
-#if TAVRO_DELAY_SSE2
     // One delay for the whole block: the four points of consecutive outputs are consecutive ring
-    // samples, so they load as vectors instead of lane by lane. Same formula, same results.
+    // samples, so the loop runs on whole vectors of outputs. Same formula, same results.
     const float d = clampedDelay (delayTime);
     const int di = (int) d;
-    const float fs = d - (float) di;
+    const float f = d - (float) di;
     const int newer = di > 0 ? di - 1 : 0;
     const int lowest = (base - di - 2) & ringMask; // x2 of output 0
     // x2 of output 0 up to the newer point of the last output, without crossing the ring's end.
@@ -125,37 +124,15 @@ bool Delay4pInterpolated::readConstantFrom (int base, float* output, int numSamp
         return false;
     const float* p = ring + lowest + 2; // x0 of output 0
     const int ahead = di - newer;        // newer point relative to x0: 0 or 1
-    const __m128 f = _mm_set1_ps (fs);
-    const __m128 half = _mm_set1_ps (0.5f);
-    const __m128 fm1 = _mm_sub_ps (f, _mm_set1_ps (1.0f));
-    int i = 0;
-    for (; i + 4 <= numSamples; i += 4)
-    {
-        const __m128 xm1 = _mm_loadu_ps (p + i + ahead);
-        const __m128 x0 = _mm_loadu_ps (p + i);
-        const __m128 x1 = _mm_loadu_ps (p + i - 1);
-        const __m128 x2 = _mm_loadu_ps (p + i - 2);
-        const __m128 cc = _mm_mul_ps (_mm_sub_ps (x1, xm1), half);
-        const __m128 v = _mm_sub_ps (x0, x1);
-        const __m128 w = _mm_add_ps (cc, v);
-        const __m128 aa = _mm_add_ps (_mm_add_ps (w, v), _mm_mul_ps (_mm_sub_ps (x2, x0), half));
-        __m128 y = _mm_sub_ps (_mm_mul_ps (aa, fm1), w);
-        y = _mm_add_ps (_mm_mul_ps (y, f), cc);
-        y = _mm_add_ps (_mm_mul_ps (y, f), x0);
-        _mm_storeu_ps (output + i, y);
-    }
-    for (; i < numSamples; ++i)
-        output[i] = readOne (base + i, delayTime);
+    for (int i = 0; i < numSamples; ++i)
+        output[i] = DspMath::fourPoint (p[i + ahead], p[i], p[i - 1], p[i - 2], f);
     return true;
-#else
-    (void) base; (void) output; (void) numSamples; (void) delayTime;
-    return false;
-#endif
 }
 
+TAVRO_VECTOR_CLONES
 void Delay4pInterpolated::readFrom (int base, float* output, int numSamples, const float* delayTimes) noexcept
 {
-#if TAVRO_DELAY_SSE2
+#if TAVRO_SSE2
     if (numSamples >= 8)
     {
         // A resting delay time (no glide, no LFO) is the common case.
@@ -172,8 +149,6 @@ void Delay4pInterpolated::readFrom (int base, float* output, int numSamples, con
     const __m128 rate = _mm_set1_ps (sampleRate);
     const __m128 zero = _mm_setzero_ps();
     const __m128 maxD = _mm_set1_ps (maxDelaySamples);
-    const __m128 half = _mm_set1_ps (0.5f);
-    const __m128 one = _mm_set1_ps (1.0f);
     const __m128i mask = _mm_set1_epi32 (ringMask);
     const __m128i lane = _mm_set_epi32 (3, 2, 1, 0);
     const __m128i onei = _mm_set1_epi32 (1);
@@ -218,14 +193,7 @@ void Delay4pInterpolated::readFrom (int base, float* output, int numSamples, con
             x1 = _mm_setr_ps (ring[c[0]], ring[c[1]], ring[c[2]], ring[c[3]]);
             x2 = _mm_setr_ps (ring[e[0]], ring[e[1]], ring[e[2]], ring[e[3]]);
         }
-        const __m128 cc = _mm_mul_ps (_mm_sub_ps (x1, xm1), half);
-        const __m128 v = _mm_sub_ps (x0, x1);
-        const __m128 w = _mm_add_ps (cc, v);
-        const __m128 aa = _mm_add_ps (_mm_add_ps (w, v), _mm_mul_ps (_mm_sub_ps (x2, x0), half));
-        __m128 y = _mm_sub_ps (_mm_mul_ps (aa, _mm_sub_ps (f, one)), w);
-        y = _mm_add_ps (_mm_mul_ps (y, f), cc);
-        y = _mm_add_ps (_mm_mul_ps (y, f), x0);
-        _mm_storeu_ps (output + i, y);
+        _mm_storeu_ps (output + i, DspMath::fourPoint (xm1, x0, x1, x2, f));
     }
     for (; i < numSamples; ++i)
         output[i] = readOne (base + i, delayTimes[i]);

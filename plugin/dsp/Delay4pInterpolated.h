@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dsp/AudioBuildingBlock.h"
+#include "dsp/DspMath.h"
 
 #include <cstdint>
 
@@ -85,11 +86,7 @@ private:
         const float x0 = ring[(n - di) & ringMask];
         const float x1 = ring[(n - di - 1) & ringMask];
         const float x2 = ring[(n - di - 2) & ringMask];
-        const float c = (x1 - xm1) * 0.5f;
-        const float v = x0 - x1;
-        const float w = c + v;
-        const float a = w + v + (x2 - x0) * 0.5f;
-        return ((a * (f - 1.0f) - w) * f + c) * f + x0;
+        return DspMath::fourPoint (xm1, x0, x1, x2, f);
     }
 
     float storage[ringSize + 16] {};

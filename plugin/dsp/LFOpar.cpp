@@ -1,9 +1,6 @@
 #include "dsp/LFOpar.h"
 
-#if defined(__SSE2__) || defined(_M_X64)
- #include <emmintrin.h>
- #define TAVRO_LFO_SSE2 1
-#endif
+#include "dsp/DspMath.h"
 
 LFOpar::LFOpar()
 {
@@ -26,8 +23,8 @@ void LFOpar::changeSamplingFreq (float newSampleRate)
 void LFOpar::setParams (const LFOParamType* newParams)
 {
     params = *newParams;
-    const LinearInterpolatorParamType rate { params.frequency, 0.01f };
-    const LinearInterpolatorParamType depth { params.depth * params.depth, 0.01f };
+    const LinearInterpolatorParamType rate { params.frequency, LinearInterpolator::settingGlideTime };
+    const LinearInterpolatorParamType depth { params.depth * params.depth, LinearInterpolator::settingGlideTime };
     frequencyGlide.setParams (&rate);
     depthGlide.setParams (&depth);
 }
@@ -80,6 +77,7 @@ void LFOpar::runPhase (float* output, int numSamples) noexcept
     }
 }
 
+TAVRO_VECTOR_CLONES
 void LFOpar::renderPair (LFOpar& a, float* outA, LFOpar& b, float* outB, int numSamples)
 {
     const bool resting = a.frequencyGlide.isResting() && a.depthGlide.isResting()
@@ -109,6 +107,7 @@ void LFOpar::renderPair (LFOpar& a, float* outA, LFOpar& b, float* outB, int num
     b.shapeResting (outB, numSamples, true);
 }
 
+TAVRO_VECTOR_CLONES
 void LFOpar::shapeResting (float* output, int numSamples, bool vector) noexcept
 {
     // output holds the phases; turns them into the wave in place.
@@ -116,7 +115,7 @@ void LFOpar::shapeResting (float* output, int numSamples, bool vector) noexcept
     const float m = depthGlide.getCurrent();
     const float phaseOffset = params.phaseOffset, offset = params.offset;
     int i = 0;
-#if TAVRO_LFO_SSE2
+#if TAVRO_SSE2
     if (vector)
     {
         const __m128 po = _mm_set1_ps (phaseOffset), off = _mm_set1_ps (offset);

@@ -49,8 +49,7 @@ void PluginProcessor::changeProgramName (int, const juce::String&) {}
 
 void PluginProcessor::numChannelsChanged()
 {
-    audioFX->numInputChannels = getTotalNumInputChannels();
-    audioFX->numOutputChannels = getTotalNumOutputChannels();
+    audioFX->numChannelsChanged (getTotalNumInputChannels(), getTotalNumOutputChannels());
 }
 
 bool PluginProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const

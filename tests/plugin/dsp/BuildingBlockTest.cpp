@@ -435,9 +435,13 @@ TEST (ParametricEQBand, MagnitudesMatchTheClosedForm)
                     const double measured = toDb (measureGain (band, f, fs));
                     EXPECT_NEAR (measured, toDb (bandMagnitude (f0, 0.4, gain, f, fs)), 0.05) << fs << " " << gain << " " << f0 << " " << f;
                     if (f == f0)
+                    {
                         EXPECT_NEAR (measured, gain, 0.1);
+                    }
                     if (f == 20.0 || f == 20000.0)
+                    {
                         EXPECT_NEAR (measured, 0.0, f0 == 3000.0f && f == 20000.0 ? 2.0 : 0.5);
+                    }
                 }
             }
 
@@ -580,8 +584,10 @@ TEST (FilterBanks, InterleavedLanesEqualEachFilterBitForBit)
                 for (int i = 0; i < n; ++i)
                     for (int k = 0; k < 4; ++k)
                         if (k != nullLane)
+                        {
                             ASSERT_EQ (std::memcmp (&a[(size_t) (4 * i + k)], &b[(size_t) (4 * i + k)], sizeof (float)), 0)
                                 << "n " << n << " gliding " << gliding << " i " << i << " lane " << k;
+                        }
             }
 }
 
