@@ -9,10 +9,13 @@ build="${1:-$root/build-bench}"
 shift || true
 bash "$root/scripts/install-deps.sh"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTAVRO_BUILD_TESTS=OFF >/dev/null
-cmake --build "$build" -j"$(nproc)" --target tavro_bench tavro_compare Tavro_LV2 qdpackage_bench
+cmake --build "$build" -j "${JOBS:-$(nproc)}" --target tavro_bench tavro_compare Tavro_LV2 qdpackage_bench
 echo "== processBlock through the processor"
 "$build/bench/plugin/tavro_bench" --benchmark_counters_tabular=true "$@"
 echo "== side by side (LV2, hosted through JUCE)"
-"$build/bench/plugin/tavro_compare" "$build/plugin/Tavro_artefacts/Release/LV2/Tavro.lv2" 2>/dev/null
+# The hosted plug-ins' own chatter is dropped; a peer that cannot be found or loaded is shown.
+"$build/bench/plugin/tavro_compare" "$build/plugin/Tavro_artefacts/Release/LV2/Tavro.lv2" \
+  2> >(grep -E '^(not found|cannot load|no parameter)' >&2) ||
+  echo "side by side: not measured, a plug-in could not be loaded (see above)"
 echo "== kw77 codec beside gzip"
 "$build/bench/installer/qdpackage_bench"

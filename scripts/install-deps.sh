@@ -9,7 +9,7 @@ pkgs=(
   libxcursor-dev libxext-dev libxcomposite-dev libgl1-mesa-dev libglu1-mesa-dev libgl1-mesa-dri
   libjack-jackd2-dev lv2-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth lilv-utils calf-plugins
+  xvfb xauth lilv-utils calf-plugins jalv jackd2
   clang libclang-rt-14-dev gzip locales
   libpng-dev libjpeg-dev zlib1g-dev fonts-inter fonts-jetbrains-mono
 )
@@ -25,6 +25,10 @@ if [ "${#missing[@]}" -gt 0 ]; then
 fi
 
 # A comma-decimal locale, so tests can prove number text does not follow the process locale.
-if ! locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$'; then
-  if [ "$(id -u)" -eq 0 ]; then localedef -i de_DE -f UTF-8 de_DE.UTF-8 >/dev/null 2>&1 || true; fi
+# Without it those tests would prove nothing, so its absence stops here.
+has_locale() { locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$'; }
+if ! has_locale; then
+  if [ "$(id -u)" -ne 0 ]; then echo "install-deps: need root to create the de_DE.UTF-8 locale" >&2; exit 1; fi
+  localedef -i de_DE -f UTF-8 de_DE.UTF-8 || true
+  has_locale || { echo "install-deps: could not create the de_DE.UTF-8 locale (package locales)" >&2; exit 1; }
 fi

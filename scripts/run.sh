@@ -7,6 +7,10 @@ bash "$root/scripts/install-deps.sh"
 cmake -S "$root" -B "$root/build" -G Ninja >/dev/null
 cmake --build "$root/build" -j "${JOBS:-$(nproc)}"
 if [ -n "${DISPLAY:-}" ]; then
+  # The Standalone names the audio system and device it opened, or says that it found none, and
+  # whether JUCE has muted the input (its default, against feedback loops). JACK is offered beside
+  # ALSA in Options > Audio/MIDI Settings.
+  echo "Starting the Tavro Standalone"
   exec "$root/build/plugin/Tavro_artefacts/Release/Standalone/Tavro"
 fi
 mkdir -p "$root/out"

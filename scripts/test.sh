@@ -21,11 +21,10 @@ run_ctest() { # dir, ctest args...
 build "$root/build"
 
 if [ "${TAVRO_SANITIZERS:-1}" != 0 ]; then
-  for extra in "$root"/scripts/tsan*.sh "$root"/scripts/fuzz*.sh; do
-    [ -f "$extra" ] || continue
-    echo "== $(basename "$extra")"
-    bash "$extra" || status=1
-  done
+  echo "== ThreadSanitizer (scripts/tsan.sh)"
+  JOBS=$jobs bash "$root/scripts/tsan.sh" || status=1
+  echo "== installer fuzzing (scripts/fuzz-installer.sh)"
+  JOBS=$jobs bash "$root/scripts/fuzz-installer.sh" || status=1
   echo "== AddressSanitizer + UndefinedBehaviorSanitizer"
   build "$root/build-asan" -DTAVRO_SANITIZER=address -DTAVRO_FORMATS=VST3 -DTAVRO_BUILD_BENCH=OFF
   ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \

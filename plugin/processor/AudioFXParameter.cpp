@@ -48,26 +48,24 @@ void AudioFXParameter::setValue (float v)
         return;
     v = std::clamp (v, 0.0f, 1.0f);
 
-    normalisedValue.store (v, std::memory_order_relaxed);
+    // Each field is stored once, with its final value: a reader on another thread never sees a
+    // switch between its two positions.
     switch (type)
     {
         case Switch:
-            if (v < 0.5f)
-            {
-                plainValue.store (minValue, std::memory_order_relaxed);
-                normalisedValue.store (0.0f, std::memory_order_relaxed);
-            }
-            else
-            {
-                plainValue.store (maxValue, std::memory_order_relaxed);
-                normalisedValue.store (1.0f, std::memory_order_relaxed);
-            }
+        {
+            const bool on = ! (v < switchThreshold);
+            plainValue.store (on ? maxValue : minValue, std::memory_order_relaxed);
+            normalisedValue.store (on ? 1.0f : 0.0f, std::memory_order_relaxed);
             break;
+        }
         case Logarithmic:
         case Linear:
             plainValue.store (toPlain (type, minValue, maxValue, v), std::memory_order_relaxed);
+            normalisedValue.store (v, std::memory_order_relaxed);
             break;
         default:
+            normalisedValue.store (v, std::memory_order_relaxed);
             break;
     }
     // Last, so the engine that sees the flag also sees the values.
@@ -93,16 +91,18 @@ juce::String AudioFXParameter::getLabel() const
 
 int AudioFXParameter::getNumSteps() const
 {
-    return numSteps == 0 ? 2147483647 : numSteps;
+    return numSteps == 0 ? juce::AudioProcessor::getDefaultNumParameterSteps() : numSteps;
 }
 
 namespace ParameterText
 {
 juce::String formatGeneral (float value)
 {
+    // As printf's %g: six significant digits.
+    constexpr int significantDigits = 6;
     char buffer[64];
     const auto res = std::to_chars (buffer, buffer + sizeof (buffer) - 1, static_cast<double> (value),
-                                    std::chars_format::general, 6);
+                                    std::chars_format::general, significantDigits);
     *res.ptr = '\0';
     return juce::String (buffer);
 }
@@ -141,7 +141,7 @@ Parsed parseLeadingNumber (const juce::String& text, double& result)
 juce::String AudioFXParameter::getText (float v, int) const
 {
     if (type == Switch)
-        return v < 0.5f ? "Off" : "On";
+        return v < switchThreshold ? "Off" : "On";
     if (type != Linear && type != Logarithmic)
         return {};
 

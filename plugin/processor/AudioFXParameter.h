@@ -19,6 +19,9 @@ public:
     AudioFXParameter (PluginProcessorCommons* owner, const AudioFXParameterData& row);
     ~AudioFXParameter() override;
 
+    // The name length asked for where the name is an attribute name of states and presets.
+    static constexpr int attributeNameLength = 128;
+
     float getValue() const override;
     void setValue (float newValue) override;
     float getDefaultValue() const override;

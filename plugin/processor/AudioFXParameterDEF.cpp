@@ -9,7 +9,7 @@ float toPlain (int32_t type, float minValue, float maxValue, float normalised) n
     {
         case Linear:      return minValue + normalised * (maxValue - minValue);
         case Logarithmic: return minValue * std::pow (maxValue / minValue, normalised);
-        case Switch:      return normalised < 0.5f ? minValue : maxValue; // NaN lands on max
+        case Switch:      return normalised < switchThreshold ? minValue : maxValue; // NaN lands on max
         default:          return 0.0f;
     }
 }

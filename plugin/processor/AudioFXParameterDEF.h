@@ -14,6 +14,9 @@ enum AudioFXParameterType : int32_t
     Text = 3
 };
 
+// A switch's normalised value at and above which it is on (a value that is not a number too).
+constexpr float switchThreshold = 0.5f;
+
 // Normalised -> plain. Not clamped: values outside 0..1 extrapolate for the continuous types.
 float toPlain (int32_t type, float minValue, float maxValue, float normalised) noexcept;
 

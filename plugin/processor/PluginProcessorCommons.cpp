@@ -68,6 +68,12 @@ void PluginProcessorCommons::prepareToPlay (double sampleRate, int)
     // A plug-in that is bypassed when the host prepares again stays dry instead of fading the
     // wet signal out once more.
     crossfadePosition = (lastBlockBypassed && ! firstBlock) ? 0 : crossfadeLength;
+
+    // JUCE's LV2 wrapper prepares once, on the host's thread, right after it has begun to listen
+    // to the processor. LV2 hosts learn values only from the changes it reports (it answers no
+    // value request), so every value is reported once here.
+    if (wrapperType == wrapperType_LV2)
+        announceParameterValues();
 }
 
 void PluginProcessorCommons::releaseResources()
@@ -207,19 +213,24 @@ float clampToRange (const AudioFXParameter& p, float v)
 // back, the old value. Answers the new normalised value, or -1 for a Text parameter.
 float applySetting (AudioFXParameter& p, const juce::XmlElement& element)
 {
-    const auto name = p.getName (128);
+    const auto name = p.getName (AudioFXParameter::attributeNameLength);
     if (p.type == Text)
     {
         p.setTextValue (element.getStringAttribute (name));
         return -1.0f;
     }
-    const float plain = clampToRange (p, readPlainNumber (element, name));
-    p.plainValue.store (plain);
-    const float normalised = toNormalised (p.type, p.minValue, p.maxValue, plain);
+    // The same path as a host change: the object derives and stores the plain value itself.
+    const float normalised = toNormalised (p.type, p.minValue, p.maxValue, clampToRange (p, readPlainNumber (element, name)));
     p.setValue (normalised);
     p.sendValueChangedMessageToListeners (normalised);
     return normalised;
 }
+}
+
+void PluginProcessorCommons::announceParameterValues()
+{
+    for (auto* p : parameterObjects)
+        p->sendValueChangedMessageToListeners (p->getValue());
 }
 
 juce::String PluginProcessorCommons::getSettingsTag() const
@@ -240,9 +251,9 @@ std::unique_ptr<juce::XmlElement> PluginProcessorCommons::createSettingsElement 
         if (! (forHostState ? p->inHostState : p->inPresets))
             continue;
         if (p->type == Text)
-            element->setAttribute (p->getName (128), p->getTextValue());
+            element->setAttribute (p->getName (AudioFXParameter::attributeNameLength), p->getTextValue());
         else
-            element->setAttribute (p->getName (128), static_cast<double> (p->plainValue.load()));
+            element->setAttribute (p->getName (AudioFXParameter::attributeNameLength), static_cast<double> (p->plainValue.load()));
     }
     return element;
 }
@@ -275,7 +286,7 @@ void PluginProcessorCommons::loadFromPresetData (juce::XmlElement* element)
             continue;
 
         ParamStructType record;
-        record.elementName = p->getName (128);
+        record.elementName = p->getName (AudioFXParameter::attributeNameLength);
         record.audioParameterIndex = i;
         record.value = n;
         record.valueIsPlain = false;
@@ -307,13 +318,15 @@ void PluginProcessorCommons::setStateInformation (const void* data, int sizeInBy
     // JUCE's binary envelope: a magic number, the text's length, the text. A chunk shorter than
     // its text says it is was cut off and is refused whole.
     constexpr juce::uint32 xmlMagic = 0x21324356;
-    if (data == nullptr || sizeInBytes <= 8 || juce::ByteOrder::littleEndianInt (data) != xmlMagic)
+    constexpr int lengthOffset = 4;
+    constexpr int headerSize = 8;
+    if (data == nullptr || sizeInBytes <= headerSize || juce::ByteOrder::littleEndianInt (data) != xmlMagic)
         return;
-    const auto textLength = (int) juce::ByteOrder::littleEndianInt (juce::addBytesToPointer (data, 4));
-    if (textLength <= 0 || textLength > sizeInBytes - 8)
+    const auto textLength = (int) juce::ByteOrder::littleEndianInt (juce::addBytesToPointer (data, lengthOffset));
+    if (textLength <= 0 || textLength > sizeInBytes - headerSize)
         return;
     const auto element = PresetManager::parseDocument (
-        juce::String::fromUTF8 (static_cast<const char*> (data) + 8, textLength));
+        juce::String::fromUTF8 (static_cast<const char*> (data) + headerSize, textLength));
     if (! isSettingsElement (element.get()))
         return;
 

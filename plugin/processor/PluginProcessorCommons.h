@@ -35,6 +35,9 @@ public:
     // Applies a preset's settings element to the parameters, one undo step per numeric parameter.
     void loadFromPresetData (juce::XmlElement* element);
 
+    // Tells the host's listeners the current value of every parameter. Not on the audio thread.
+    void announceParameterValues();
+
     // The settings element's tag: the product name without blanks, then "PLUGINSETTINGS".
     juce::String getSettingsTag() const;
     bool isSettingsElement (const juce::XmlElement* element) const;

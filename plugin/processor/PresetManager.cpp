@@ -1,5 +1,6 @@
 #include "processor/PresetManager.h"
 
+#include "processor/FileReplacer.h"
 #include "processor/PluginProcessorCommons.h"
 #include "processor/StateManager.h"
 
@@ -121,7 +122,7 @@ bool PresetManager::savePresetTo (const juce::File& target)
     juce::MemoryOutputStream text;
     element->writeTo (text, juce::XmlElement::TextFormat());
 
-    if (! writeFileReplacing (target, text.getMemoryBlock()))
+    if (! FileReplacer::replaceWith (target, text.getMemoryBlock()))
     {
         userInterface->showAlert (alertTitle, writeFailedText);
         return false;
@@ -214,14 +215,14 @@ void PresetManager::receive (ParamStructType* record)
 void PresetManager::buildPresetMenu (juce::PopupMenu& menu, juce::Array<juce::String>& paths)
 {
     const bool inB = processor->stateManager != nullptr && processor->stateManager->getCurrentSlot() == 1;
-    menu.addItem (1, inB ? "Copy from A" : "Copy from B", true, false);
+    menu.addItem (copyItemId, inB ? "Copy from A" : "Copy from B", true, false);
     menu.addSeparator();
 
     paths.clear();
     paths.add ({});
     if (presetFolder == nullptr)
         return;
-    int nextId = 2;
+    int nextId = firstPresetItemId;
     fillPresetMenu (&menu, *presetFolder, paths, nextId);
 }
 
@@ -247,12 +248,12 @@ void PresetManager::loadFromPresetList()
 
 void PresetManager::loadPresetListChoice (int id, const juce::Array<juce::String>& paths)
 {
-    if (id == 1)
+    if (id == copyItemId)
     {
         if (processor->stateManager != nullptr)
             processor->stateManager->copyFromOtherSlot();
     }
-    else if (id >= 2 && id - 1 < paths.size() && juce::File::isAbsolutePath (paths[id - 1]))
+    else if (id >= firstPresetItemId && id - 1 < paths.size() && juce::File::isAbsolutePath (paths[id - 1]))
     {
         loadPresetFrom (juce::File (paths[id - 1]));
     }
@@ -375,8 +376,8 @@ std::unique_ptr<juce::XmlElement> PresetManager::readPresetDocument (const juce:
               && opened.st_ino == before.st_ino && opened.st_size <= maxPresetFileSize;
     if (ok)
     {
-        // One byte more than the cap tells a file that grew meanwhile.
-        data.setSize ((size_t) maxPresetFileSize + 1);
+        // Room for what the file holds and one byte more, which tells a file that grew meanwhile.
+        data.setSize ((size_t) opened.st_size + 1);
         size_t total = 0;
         while (total < data.getSize())
         {
@@ -390,7 +391,7 @@ std::unique_ptr<juce::XmlElement> PresetManager::readPresetDocument (const juce:
             }
             total += (size_t) n;
         }
-        ok = ok && total <= (size_t) maxPresetFileSize;
+        ok = ok && total <= (size_t) opened.st_size;
         data.setSize (total);
     }
     ::close (fd);
@@ -434,51 +435,4 @@ juce::File PresetManager::resolvePresetReference (const juce::File& folder, cons
     if (::stat (realFile.toRawUTF8(), &info) != 0 || ! S_ISREG (info.st_mode) || info.st_size > maxPresetFileSize)
         return {};
     return juce::File (candidate);
-}
-
-bool PresetManager::renameOver (const juce::File& written, const juce::File& target)
-{
-    // rename replaces the target in one step: there is no moment without a file in its place.
-    return std::rename (written.getFullPathName().toRawUTF8(), target.getFullPathName().toRawUTF8()) == 0;
-}
-
-bool PresetManager::writeFileReplacing (const juce::File& target, const juce::MemoryBlock& data, const ReplaceFunction& replace)
-{
-    if (target == juce::File() || target.isDirectory())
-        return false;
-
-    // Named like the target with "_temp" and a random number; removed again unless it was moved.
-    juce::TemporaryFile temp (target);
-    const auto tempPath = temp.getFile().getFullPathName();
-
-    const int fd = ::open (tempPath.toRawUTF8(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    if (fd < 0)
-        return false;
-
-    bool ok = true;
-    size_t done = 0;
-    while (ok && done < data.getSize())
-    {
-        const auto n = ::write (fd, static_cast<const char*> (data.getData()) + done, data.getSize() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            ok = false;
-        else
-            done += (size_t) n;
-    }
-    // On disk before it replaces anything.
-    ok = ok && ::fsync (fd) == 0;
-    ok = ::close (fd) == 0 && ok;
-    if (! ok)
-        return false;
-
-    for (int attempt = 0; attempt < 5; ++attempt)
-    {
-        if (attempt > 0)
-            juce::Thread::sleep (100);
-        if (replace (temp.getFile(), target))
-            return true;
-    }
-    return false;
 }

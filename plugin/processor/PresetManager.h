@@ -21,6 +21,10 @@ class PluginProcessorCommons;
 class PresetManager : public Listener<ParamStructType>
 {
 public:
+    // The preset menu's first item copies the other A/B slot; the presets follow from the next id.
+    static constexpr int copyItemId = 1;
+    static constexpr int firstPresetItemId = 2;
+
     // Preset files larger than this are not read.
     static constexpr juce::int64 maxPresetFileSize = 1 << 20;
 
@@ -81,14 +85,6 @@ public:
     // The file that a host state's "preset" value names, or File() unless it is a regular file
     // inside folder: no ".." segment, and links must resolve inside the folder too.
     static juce::File resolvePresetReference (const juce::File& folder, const juce::String& value);
-
-    using ReplaceFunction = std::function<bool (const juce::File& written, const juce::File& target)>;
-    static bool renameOver (const juce::File& written, const juce::File& target);
-
-    // Writes data next to target, syncs it and then puts it in target's place in one step, so
-    // target is either the old file or the complete new one.
-    static bool writeFileReplacing (const juce::File& target, const juce::MemoryBlock& data,
-                                    const ReplaceFunction& replace = renameOver);
 
     static int compareNames (const juce::String& a, const juce::String& b);
 

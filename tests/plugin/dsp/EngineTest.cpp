@@ -3,6 +3,8 @@
 #include "dsp/AudioFX.h"
 #include "processor/PluginProcessor.h"
 
+#include "PreparedProcessor.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -24,11 +26,8 @@ struct Engine
     explicit Engine (int inputs = 2, double rate = 44100.0)
         : engine (new AudioFX()), processor (engine, new AudioFXParameterDEF::DEF())
     {
-        juce::AudioProcessor::BusesLayout layout;
-        layout.inputBuses.add (juce::AudioChannelSet::canonicalChannelSet (inputs));
-        layout.outputBuses.add (juce::AudioChannelSet::stereo());
-        EXPECT_TRUE (processor.setBusesLayout (layout));
-        prepare (rate);
+        tavrotest::prepareOnLayout (processor, inputs, rate);
+        sampleRate = rate;
     }
 
     void prepare (double rate)

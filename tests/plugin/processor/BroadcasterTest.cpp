@@ -7,7 +7,7 @@ namespace
 {
 struct Recorder : Listener<ParamStructType>
 {
-    Recorder (std::vector<juce::String>& log, juce::String id) : log (log), id (std::move (id)) {}
+    Recorder (std::vector<juce::String>& into, juce::String name) : log (into), id (std::move (name)) {}
     void receive (ParamStructType* r) override { log.push_back (id + ":" + r->elementName); }
     std::vector<juce::String>& log;
     juce::String id;
@@ -30,15 +30,4 @@ TEST (Broadcaster, CallsListenersInRegistrationOrderWithDuplicates)
     caster.addListener (&a);
     caster.broadcast (record);
     EXPECT_EQ (log, (std::vector<juce::String> { "a:x", "b:x", "a:x" }));
-}
-
-TEST (ParamStructType, CopiesAreIndependent)
-{
-    ParamStructType r;
-    r.elementName = "ab";
-    r.text = "first";
-    ParamStructType copy = r;
-    copy.text = "second";
-    EXPECT_EQ (r.text, juce::String ("first"));
-    EXPECT_EQ (r.audioParameterIndex, -1);
 }

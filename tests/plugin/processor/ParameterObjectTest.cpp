@@ -4,7 +4,9 @@
 
 #include <clocale>
 #include <cmath>
+#include <atomic>
 #include <limits>
+#include <thread>
 
 namespace
 {
@@ -166,13 +168,32 @@ TEST (ParameterObject, Names)
     EXPECT_EQ (p->getLabel(), juce::String (" Hz"));
 }
 
-TEST (ParameterObject, TextValueIsSwappedWhole)
+TEST (ParameterObject, TextValueIsSwappedWholeWhileAnotherThreadReads)
 {
+    // Long texts, so a reader that caught a half-replaced or released text would see a mixture
+    // or freed memory rather than one of the two.
+    const juce::String first = juce::String::repeatedString ("first ", 200);
+    const juce::String second = juce::String::repeatedString ("second ", 200);
     auto p = make ("gain");
     EXPECT_TRUE (p->getTextValue().isEmpty());
-    p->setTextValue ("hello");
-    const juce::String copy = p->getTextValue();
+    p->setTextValue (first);
+
+    std::atomic<bool> stop { false };
+    std::thread writer ([&]
+    {
+        for (int i = 0; ! stop.load(); ++i)
+            p->setTextValue (i % 2 == 0 ? second : first);
+    });
+    int wrong = 0;
+    for (int i = 0; i < 20000; ++i)
+    {
+        const juce::String seen = p->getTextValue();
+        wrong += (seen == first || seen == second) ? 0 : 1;
+    }
+    stop.store (true);
+    writer.join();
+    EXPECT_EQ (wrong, 0);
+
     p->setTextValue ("other");
-    EXPECT_EQ (copy, juce::String ("hello"));
     EXPECT_EQ (p->getTextValue(), juce::String ("other"));
 }

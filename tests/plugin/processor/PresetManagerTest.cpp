@@ -1,4 +1,5 @@
 #include "StateTestRig.h"
+#include "processor/FileReplacer.h"
 
 #include <sys/stat.h>
 
@@ -225,17 +226,17 @@ TEST (PresetManager, AFailedSaveLeavesTheOldFileInPlace)
     // At the moment the new file takes the old one's place, the old file is still whole and the
     // new one is complete on disk.
     bool sawBoth = false;
-    EXPECT_TRUE (PresetManager::writeFileReplacing (target, data, [&] (const juce::File& written, const juce::File& to)
+    EXPECT_TRUE (FileReplacer::replaceWith (target, data, [&] (const juce::File& written, const juce::File& to)
     {
         sawBoth = bytesOf (to) == "old content" && bytesOf (written) == "new content";
-        return PresetManager::renameOver (written, to);
+        return FileReplacer::renameOver (written, to);
     }));
     EXPECT_TRUE (sawBoth);
     EXPECT_EQ (bytesOf (target), juce::String ("new content"));
 
     // A move that keeps failing leaves the old file and no temporary file behind.
     int attempts = 0;
-    EXPECT_FALSE (PresetManager::writeFileReplacing (target, juce::MemoryBlock ("newer", 5),
+    EXPECT_FALSE (FileReplacer::replaceWith (target, juce::MemoryBlock ("newer", 5),
                                                      [&] (const juce::File&, const juce::File&) { ++attempts; return false; }));
     EXPECT_EQ (attempts, 5);
     EXPECT_EQ (bytesOf (target), juce::String ("new content"));

@@ -1,5 +1,7 @@
 #include "processor/PluginProcessor.h"
 
+#include "PreparedProcessor.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -45,11 +47,7 @@ struct Rig
     explicit Rig (int inputs = 2, double rate = 44100.0)
         : engine (new StubEngine()), processor (engine, new AudioFXParameterDEF::DEF())
     {
-        juce::AudioProcessor::BusesLayout layout;
-        layout.inputBuses.add (juce::AudioChannelSet::canonicalChannelSet (inputs));
-        layout.outputBuses.add (juce::AudioChannelSet::stereo());
-        EXPECT_TRUE (processor.setBusesLayout (layout));
-        prepare (rate);
+        tavrotest::prepareOnLayout (processor, inputs, rate);
     }
 
     void prepare (double rate)
@@ -147,7 +145,9 @@ TEST (Processor, FirstActiveBlocksFadeIn)
                 ASSERT_FLOAT_EQ (out.getSample (ch, i), faded (pos, ch)) << "block " << block << " sample " << i;
         }
         if (block == 8)
+        {
             EXPECT_FLOAT_EQ (out.getSample (0, 313), 1.0f); // 4410 = 8 * 512 + 314
+        }
     }
     // Once the fade is over the engine writes straight into the host buffer.
     EXPECT_EQ (rig.engine->lastOutputs[0], rig.buffer.getWritePointer (0));

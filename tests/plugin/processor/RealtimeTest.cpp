@@ -2,6 +2,8 @@
 // global allocation functions count what the rendering thread asks for.
 #include "processor/PluginProcessor.h"
 
+#include "PreparedProcessor.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -58,12 +60,7 @@ struct Host
     explicit Host (int inputs)
         : processor (PluginProcessor::create())
     {
-        juce::AudioProcessor::BusesLayout layout;
-        layout.inputBuses.add (juce::AudioChannelSet::canonicalChannelSet (inputs));
-        layout.outputBuses.add (juce::AudioChannelSet::stereo());
-        EXPECT_TRUE (processor->setBusesLayout (layout));
-        processor->setRateAndBufferSizeDetails (48000.0, 512);
-        processor->prepareToPlay (48000.0, 512);
+        tavrotest::prepareOnLayout (*processor, inputs, 48000.0);
         buffer.setSize (2, 8192);
     }
 
@@ -125,8 +122,9 @@ TEST (RealTime, ProcessingNeverAllocates)
 }
 
 // What hosts do at once: automation and state calls on their own threads while the audio thread
-// renders. Run under ThreadSanitizer by scripts/tsan.sh; here it also checks the output stays finite.
-TEST (RealTime, HostThreadsMeetTheAudioThreadWithoutRaces)
+// renders. Races show only under ThreadSanitizer (scripts/tsan.sh); elsewhere it only checks that
+// the output stays finite.
+TEST (RealTime, UnderThreadSanitizerHostThreadsMeetTheAudioThreadWithoutRaces)
 {
     Host host (2);
     juce::MemoryBlock state;

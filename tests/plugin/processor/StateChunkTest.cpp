@@ -54,19 +54,12 @@ TEST (StateChunk, EveryValueSurvivesIntoANewInstance)
 
 TEST (StateChunk, RestoreTellsTheHostEveryNewValue)
 {
-    // Hosts that keep their own copy of the values (LV2) learn them only from notifications.
-    struct Counter : juce::AudioProcessorListener
-    {
-        void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float value) override { seen[index] = value; }
-        void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
-        std::map<int, float> seen;
-    };
 
     Rig source;
     for (const auto& [name, value] : offDefaultValues())
         source.automate (name, value);
     Rig restored;
-    Counter counter;
+    HostListener counter;
     restored.processor->addListener (&counter);
     applyChunk (restored, source.chunk());
     restored.processor->removeListener (&counter);
@@ -74,6 +67,38 @@ TEST (StateChunk, RestoreTellsTheHostEveryNewValue)
     ASSERT_EQ (counter.seen.size(), 24u);
     for (const auto& [index, value] : counter.seen)
         EXPECT_EQ (value, restored.processor->getParameterObject (index)->getValue()) << index;
+}
+
+TEST (StateChunk, LV2HostsLearnEveryValueWhenThePluginIsPrepared)
+{
+    // JUCE's LV2 wrapper starts listening after construction and answers no value request, so the
+    // values must be reported once it listens: when it prepares the plug-in. Other formats ask.
+    struct Case
+    {
+        juce::AudioProcessor::WrapperType wrapper;
+        size_t reported;
+    };
+    TempTree tree;
+    tree.write ("Presets/Factory Presets/default.xml", presetDocument (offDefaultValues()));
+    for (const auto& c : { Case { juce::AudioProcessor::wrapperType_LV2, 24 }, Case { juce::AudioProcessor::wrapperType_VST3, 0 },
+                           Case { juce::AudioProcessor::wrapperType_Standalone, 0 } })
+    {
+        SCOPED_TRACE (juce::AudioProcessor::getWrapperTypeDescription (c.wrapper));
+        juce::AudioProcessor::setTypeOfNextNewPlugin (c.wrapper);
+        Rig rig (tree.presets);
+        juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined);
+        HostListener counter;
+        rig.processor->addListener (&counter);
+        rig.processor->setRateAndBufferSizeDetails (48000.0, 512);
+        rig.processor->prepareToPlay (48000.0, 512);
+        rig.processor->removeListener (&counter);
+
+        ASSERT_EQ (counter.seen.size(), c.reported);
+        // The values reported are those of the default preset, not the table's defaults.
+        for (const auto& [index, value] : counter.seen)
+            EXPECT_EQ (value, rig.processor->getParameterObject (index)->getValue()) << index;
+        expectValues (rig, offDefaultValues());
+    }
 }
 
 TEST (StateChunk, ElementNameAndAttributesInTableOrder)

@@ -1,5 +1,7 @@
 #include "StateTestRig.h"
+#include "PreparedProcessor.h"
 
+#include <functional>
 #include <future>
 #include <thread>
 
@@ -28,6 +30,76 @@ TEST (StateManager, ADragIsUndoneByOneStep)
     EXPECT_FLOAT_EQ (rig.plain ("gain"), 0.0f);
     EXPECT_FALSE (rig.state().undo());
     EXPECT_EQ (rig.engine->frames(), 0);
+}
+
+TEST (StateManager, StepsKeepTheirOwnCopyOfTheRecord)
+{
+    // Senders fill one record again and again; a step keeps what it was given, and a listener
+    // that alters what it receives alters nothing stored.
+    Rig rig;
+    auto& gain = rig.param ("gain");
+    ParamStructType r;
+    r.elementName = "gain";
+    r.audioParameterIndex = 0;
+    r.recordUndo = true;
+    r.value = toNormalised (gain.type, gain.minValue, gain.maxValue, 6.0f);
+    ASSERT_TRUE (rig.state().setParam (r));
+    r.value = toNormalised (gain.type, gain.minValue, gain.maxValue, -12.0f);
+    r.elementName = "changed afterwards";
+
+    struct Spoiler : Listener<ParamStructType>
+    {
+        void receive (ParamStructType* record) override { record->value = 0.0f; }
+    } spoiler;
+    juce::Array<const juce::UndoableAction*> actions;
+    rig.state().getCurrentUndoManager().getActionsInCurrentTransaction (actions);
+    ASSERT_EQ (actions.size(), 1);
+    auto* step = const_cast<StateManager::Action*> (dynamic_cast<const StateManager::Action*> (actions[0]));
+    ASSERT_NE (step, nullptr);
+    step->addListener (&spoiler);
+    rig.state().undo();
+    EXPECT_FLOAT_EQ (rig.plain ("gain"), 0.0f);
+    rig.state().redo();
+    rig.state().undo();
+    rig.state().redo();
+    EXPECT_FLOAT_EQ (rig.plain ("gain"), 6.0f);
+    EXPECT_EQ (step->newState.elementName, juce::String ("gain"));
+    EXPECT_FLOAT_EQ (rig.state().snapshots[0][0].value, toNormalised (gain.type, gain.minValue, gain.maxValue, 6.0f));
+}
+
+TEST (StateManager, ChangesMadeInTheWindowReachTheHost)
+{
+    // Undo, redo, the A/B switch, the copy and a preset load all report each value they set, so
+    // a host that keeps its own copy (LV2) follows them.
+    TempTree tree;
+    const auto preset = tree.write ("Presets/p.xml", presetDocument ({ { "gain", -9.0f } }));
+    struct Case
+    {
+        const char* name;
+        std::function<void (Rig&)> act;
+        float gain;
+    };
+    const std::vector<Case> cases {
+        { "undo", [] (Rig& r) { r.state().undo(); }, 0.0f },
+        { "redo", [] (Rig& r) { r.state().undo(); r.state().redo(); }, 4.0f },
+        { "A/B switch", [] (Rig& r) { r.state().switchSlot(); }, 0.0f },
+        { "copy from the other slot", [] (Rig& r) { r.state().copyFromOtherSlot(); }, 0.0f },
+        { "preset load", [&] (Rig& r) { r.presets().loadPresetFrom (preset); }, -9.0f },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        Rig rig (tree.presets);
+        rig.processor->bulkChangeWaitMilliseconds = 0;
+        rig.record ("gain", 4.0f);
+        HostListener host;
+        rig.processor->addListener (&host);
+        c.act (rig);
+        rig.processor->removeListener (&host);
+        EXPECT_FLOAT_EQ (rig.plain ("gain"), c.gain);
+        ASSERT_EQ (host.seen.count (0), 1u) << "the host never heard of the change";
+        EXPECT_EQ (host.seen[0], rig.param ("gain").getValue());
+    }
 }
 
 TEST (StateManager, SwitchingToBAndBackRestoresA)
@@ -268,12 +340,7 @@ TEST (StateManager, NoLockIsHeldWhileADialogIsOpenOrOnTheAudioThread)
     rig.dialogs->answerMenu (0);
 
     // The audio thread renders while another thread holds the state lock.
-    juce::AudioProcessor::BusesLayout layout;
-    layout.inputBuses.add (juce::AudioChannelSet::stereo());
-    layout.outputBuses.add (juce::AudioChannelSet::stereo());
-    ASSERT_TRUE (rig.processor->setBusesLayout (layout));
-    rig.processor->setRateAndBufferSizeDetails (48000.0, 256);
-    rig.processor->prepareToPlay (48000.0, 256);
+    tavrotest::prepareOnLayout (*rig.processor, 2, 48000.0, 256);
     std::promise<void> locked, release;
     std::thread holder ([&]
     {

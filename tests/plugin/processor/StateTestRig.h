@@ -118,6 +118,15 @@ struct FakeUserInterface : PresetUserInterface
 
 inline const juce::String settingsTag = "drosvelaudiotavroPLUGINSETTINGS";
 
+// What a host's listener hears: the last value reported per parameter index. LV2 hosts learn
+// values from these reports only.
+struct HostListener : juce::AudioProcessorListener
+{
+    void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float value) override { seen[index] = value; }
+    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+    std::map<int, float> seen;
+};
+
 // A temporary folder holding "Presets" (the preset folder) and whatever a test puts beside it.
 struct TempTree
 {

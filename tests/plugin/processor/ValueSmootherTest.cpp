@@ -47,7 +47,9 @@ TEST (ValueSmoother, WritesExactlyNValues)
         for (size_t i = (size_t) n; i < out.size(); ++i)
             EXPECT_EQ (out[i], -7.0f) << "wrote past n=" << n;
         if (n > 0)
+        {
             EXPECT_EQ (s.current, out[(size_t) n - 1]);
+        }
     }
 }
 
