@@ -9,23 +9,6 @@
 #include <algorithm>
 #include <cmath>
 
-namespace
-{
-// Parameter indices the tick reads.
-enum Index
-{
-    panIndex = 3,
-    widthIndex = 4,
-    sizeIndex = 6,
-    feedbackIndex = 7,
-    phaseLeftIndex = 8,
-    phaseRightIndex = 9,
-    wetGainIndex = 21,
-    panDryBypassIndex = 22,
-    panWetInvertIndex = 23
-};
-} // namespace
-
 GUI::GUI() = default;
 
 GUI::~GUI()
@@ -121,16 +104,16 @@ SpeakerAnimation::Inputs GUI::readSpeakerInputs() const
     auto plain = [this] (int i) { auto* p = getParameter (i); return p != nullptr ? p->plainValue.load() : 0.0f; };
     auto normalised = [this] (int i) { auto* p = getParameter (i); return p != nullptr ? p->getValue() : 0.0f; };
 
-    in.pan = plain (panIndex);
-    in.width = plain (widthIndex);
-    in.size = plain (sizeIndex);
-    in.panDryBypass = plain (panDryBypassIndex);
-    in.panWetInvert = plain (panWetInvertIndex);
-    in.feedback = normalised (feedbackIndex);
-    in.phaseLeft = normalised (phaseLeftIndex);
-    in.phaseRight = normalised (phaseRightIndex);
-    in.wetGain = normalised (wetGainIndex);
-    if (auto* size = getParameter (sizeIndex))
+    in.pan = plain (AudioFXParameterDEF::pan);
+    in.width = plain (AudioFXParameterDEF::width);
+    in.size = plain (AudioFXParameterDEF::size);
+    in.panDryBypass = plain (AudioFXParameterDEF::pan_dry_bypass);
+    in.panWetInvert = plain (AudioFXParameterDEF::pan_wet_invert);
+    in.feedback = normalised (AudioFXParameterDEF::feedback);
+    in.phaseLeft = normalised (AudioFXParameterDEF::phase_left);
+    in.phaseRight = normalised (AudioFXParameterDEF::phase_right);
+    in.wetGain = normalised (AudioFXParameterDEF::wet_gain);
+    if (auto* size = getParameter (AudioFXParameterDEF::size))
     {
         in.sizeType = size->type;
         in.sizeMin = size->minValue;

@@ -1,26 +1,13 @@
 #pragma once
 
+#include "EditorFrame.h"
+
 #include "editor/GUI.h"
 
 #include <atomic>
 #include <functional>
 #include <mutex>
 #include <vector>
-
-// One frame the editor drew, read back from the OpenGL framebuffer right after drawing.
-struct EditorFrame
-{
-    int width = 0, height = 0;    // framebuffer pixels
-    float scale = 1.0f;           // framebuffer pixels per editor pixel
-    std::vector<juce::uint8> rgba; // bottom row first, as GL reads it
-
-    // The pixel under editor point (x, y), y down; transparent black outside the frame.
-    juce::PixelARGB at (int x, int y) const;
-    // The whole frame, top row first, at framebuffer size.
-    juce::Image toImage() const;
-    // How much of the frame is not transparent black, 0 to 1.
-    double coverage() const;
-};
 
 // The product GUI with a read-back: the screenshot tool and the editor's pixel tests build the
 // editor on it.
@@ -57,5 +44,3 @@ private:
     int framesSinceCreation = 0; // render thread
 };
 
-// Runs the message loop until the condition holds or the time is up.
-bool pumpMessagesUntil (const std::function<bool()>& condition, int timeoutMs = 15000);

@@ -5,7 +5,9 @@ using namespace editortest;
 
 namespace
 {
-constexpr int gainIndex = 0, panIndex = 3, widthIndex = 4, panDelayIndex = 5, wetGainIndex = 21, panDryBypassIndex = 22;
+using namespace AudioFXParameterDEF;
+constexpr int gainIndex = gain, panIndex = pan, widthIndex = width, panDelayIndex = pan_delay, wetGainIndex = wet_gain,
+              panDryBypassIndex = pan_dry_bypass;
 
 // The parameter a record binds, whatever its kind; -1 for none.
 std::map<int, int> parameterOfEachElement (const GUI_DEFCommons& def)
@@ -114,17 +116,28 @@ TEST (EditorDisplays, MetersSpeakersPresetNameAndSlotFollowTheProcessor)
     auto& gui = *open.gui;
     auto& engine = *plugin.processor.audioFX;
 
-    // A peak at full scale fills the bar and lights the clip mark in one tick; the engine's peak
-    // is taken.
+    // A peak above full scale on the left input fills its bar and lights its clip mark in one
+    // tick; the engine's peak is taken. The right input stays below full scale.
     ASSERT_EQ (gui.levelmeterElements.size(), 4u);
-    engine.raisePeak (AudioFXCommons::outputLeft, 1.5f);
+    plugin.processor.prepareToPlay (48000.0, 256);
+    juce::AudioBuffer<float> loud (2, 256);
+    for (int i = 0; i < 256; ++i)
+    {
+        loud.setSample (0, i, i == 100 ? 1.5f : 0.0f);
+        loud.setSample (1, i, i == 100 ? 0.5f : 0.0f);
+    }
+    juce::MidiBuffer midi;
+    plugin.processor.processBlock (loud, midi);
     ASSERT_TRUE (open.waitTicks (1));
-    auto& meter = *gui.levelmeterElements[2];
-    EXPECT_EQ (engine.peakLevels[AudioFXCommons::outputLeft].load(), 0.0f);
-    EXPECT_EQ (meter.getClipMarkAlpha(), 1.0f);
-    EXPECT_EQ (gui.levelmeterElements[0]->getClipMarkAlpha(), 0.0f);
-    EXPECT_LT (meter.level, 1.0f) << "falls back after it was shown";
-    EXPECT_GT (meter.level, 0.9f);
+    auto& left = *gui.levelmeterElements[0];
+    auto& right = *gui.levelmeterElements[1];
+    EXPECT_EQ (engine.getPeak (AudioFXCommons::inputLeft), 0.0f);
+    EXPECT_EQ (left.getClipMarkAlpha(), 1.0f);
+    EXPECT_EQ (right.getClipMarkAlpha(), 0.0f);
+    EXPECT_LT (left.level, 1.0f) << "falls back after it was shown";
+    EXPECT_GT (left.level, 0.9f);
+    EXPECT_NEAR (right.level, 0.5f * Levelmeter2D::fallBackPerTick, 0.05f);
+    plugin.processor.releaseResources();
 
     // The speakers take the positions and opacities the parameters give.
     plugin.param (widthIndex).setValueNotifyingHost (0.0f);
@@ -199,6 +212,16 @@ TEST (EditorDisplays, ReopenedEditorShowsTheSlotAndThePresetOfItsTime)
     ASSERT_FALSE (open.gui->sliderElements.empty());
     const auto& gain = *open.gui->sliderElements.front();
     EXPECT_NEAR (gain.value, plugin.param (gainIndex).getValue(), 1e-6f);
+}
+
+TEST (EditorHostQueries, HostedChecksLookWhereTheDefinitionLeavesRoom)
+{
+    // The hosted tests see nothing of the definition: their anchors and the fader's place are
+    // kept true here.
+    const GUI_DEF def;
+    for (const auto& p : hostedAnchors)
+        EXPECT_TRUE (isFreeBackground (def, p)) << "(" << p.x << ", " << p.y << ") is covered";
+    EXPECT_EQ (def.findRecord (33)->bounds.toNearestInt(), gainFader);
 }
 
 TEST (EditorHostQueries, ParameterIndexOfEveryComponent)

@@ -85,41 +85,15 @@ std::vector<juce::Point<int>> backgroundAnchors (const GUI_DEFCommons& def)
 {
     const bool high = OpenGLManager::usesHighResolution (frame.scale);
     const auto image = backgroundImage (def, high);
-    if (! image.isValid())
-        return ::testing::AssertionFailure() << "the background image does not decode";
     const auto anchors = backgroundAnchors (def);
     if (anchors.size() < 6)
         return ::testing::AssertionFailure() << "only " << anchors.size() << " free background points";
 
-    const int s = high ? 2 : 1;
-    for (const auto& p : anchors)
-    {
-        const auto got = frame.at (p.x, p.y);
-        const auto want = image.getPixelAt (p.x * s, p.y * s);
-        const int d = std::max ({ std::abs ((int) got.getRed() - (int) want.getRed()),
-                                  std::abs ((int) got.getGreen() - (int) want.getGreen()),
-                                  std::abs ((int) got.getBlue() - (int) want.getBlue()) });
-        if (d > 10 || got.getAlpha() < 245)
-            return ::testing::AssertionFailure()
-                   << "at (" << p.x << ", " << p.y << "): drawn " << juce::Colour (got).toDisplayString (true)
-                   << ", background " << want.toDisplayString (true);
-    }
-    return ::testing::AssertionSuccess();
+    return showsImageAt (frame, image, high ? 2 : 1, anchors);
 }
 
-int changedPixels (const EditorFrame& a, const EditorFrame& b, juce::Rectangle<int> area)
+bool isFreeBackground (const GUI_DEFCommons& def, juce::Point<int> point)
 {
-    int changed = 0;
-    for (int y = area.getY(); y < area.getBottom(); ++y)
-        for (int x = area.getX(); x < area.getRight(); ++x)
-        {
-            const auto p = a.at (x, y), q = b.at (x, y);
-            const int d = std::max ({ std::abs ((int) p.getRed() - (int) q.getRed()),
-                                      std::abs ((int) p.getGreen() - (int) q.getGreen()),
-                                      std::abs ((int) p.getBlue() - (int) q.getBlue()),
-                                      std::abs ((int) p.getAlpha() - (int) q.getAlpha()) });
-            changed += d > 24 ? 1 : 0;
-        }
-    return changed;
+    return def.imageDefs.front().bounds.contains (point.toDouble()) && ! coveredAreas (def).containsPoint (point);
 }
 } // namespace editortest

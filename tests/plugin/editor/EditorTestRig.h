@@ -1,6 +1,7 @@
 #pragma once
 
 #include "EditorCapture.h"
+#include "FrameChecks.h"
 
 #include "dsp/AudioFX.h"
 #include "editor/GUI_DEF.h"
@@ -75,6 +76,7 @@ std::vector<juce::Point<int>> backgroundAnchors (const GUI_DEFCommons& def);
 // Whether the frame shows the background image at the anchors; the reason when it does not.
 ::testing::AssertionResult showsBackground (const EditorFrame& frame, const GUI_DEFCommons& def);
 
-// How many pixels inside area differ between two frames by more than a small tolerance.
-int changedPixels (const EditorFrame& a, const EditorFrame& b, juce::Rectangle<int> area);
+// Whether a point lies clear of every element of the main view and of every place a speaker
+// can reach.
+bool isFreeBackground (const GUI_DEFCommons& def, juce::Point<int> point);
 } // namespace editortest

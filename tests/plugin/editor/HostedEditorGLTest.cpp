@@ -1,7 +1,9 @@
 // The built VST3 and LV2 loaded through JUCE's plug-in hosting, as a host application loads
 // them, with their editor open in the test's X server and read back from the screen.
-#include "EditorTestRig.h"
+#include "FrameChecks.h"
 #include "ScreenGrab.h"
+
+#include "resources/images.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -111,9 +113,15 @@ protected:
 
     EditorFrame grab (juce::AudioProcessorEditor& window) { return grabScreen (window.getScreenBounds()); }
 
+    // The editor's background at 1x: what the host must see at the anchors.
+    ::testing::AssertionResult showsBackground (const EditorFrame& frame)
+    {
+        return showsImageAt (frame, background, 1, hostedAnchors);
+    }
+
     std::unique_ptr<juce::AudioPluginFormat> format;
     std::unique_ptr<juce::AudioPluginInstance> instance;
-    GUI_DEF definition;
+    const juce::Image background = juce::ImageFileFormat::loadFrom (resource_images_bgflo_jpg, sizeof (resource_images_bgflo_jpg));
 };
 } // namespace
 
@@ -126,19 +134,16 @@ TEST_P (HostedEditor, OpensItsCompleteEditorAndFollowsAutomation)
     EXPECT_EQ (editor->getHeight(), 574);
 
     EditorFrame shown;
-    ASSERT_TRUE (runUntil ([&] { shown = grab (*editor); return showsBackground (shown, definition); }))
-        << showsBackground (shown, definition).message();
+    ASSERT_TRUE (runUntil ([&] { shown = grab (*editor); return showsBackground (shown); }))
+        << showsBackground (shown).message();
 
     // Host automation of the gain moves the fader.
     auto* gain = parameter ("gain");
     ASSERT_NE (gain, nullptr);
-    const auto* faderRecord = definition.findRecord (33);
-    ASSERT_NE (faderRecord, nullptr);
-    const auto fader = faderRecord->bounds.toNearestInt();
     const auto before = grab (*editor);
     const auto start = juce::Time::getMillisecondCounter();
     gain->setValueNotifyingHost (gain->getValue() < 0.5f ? 0.9f : 0.1f);
-    EXPECT_TRUE (runUntil ([&] { return changedPixels (before, grab (*editor), fader) > 20; }, 3000))
+    EXPECT_TRUE (runUntil ([&] { return changedPixels (before, grab (*editor), gainFader) > 20; }, 3000))
         << "the fader did not move";
     RecordProperty ("automationMilliseconds", (int) (juce::Time::getMillisecondCounter() - start));
 }
@@ -151,8 +156,8 @@ TEST_P (HostedEditor, OpensAndClosesAgainAndAgain)
         openEditor();
         ASSERT_NE (editor, nullptr);
         EditorFrame shown;
-        ASSERT_TRUE (runUntil ([&] { shown = grab (*editor); return showsBackground (shown, definition); }))
-            << showsBackground (shown, definition).message();
+        ASSERT_TRUE (runUntil ([&] { shown = grab (*editor); return showsBackground (shown); }))
+            << showsBackground (shown).message();
         close (editor);
     }
 }

@@ -1,6 +1,7 @@
 // The product GUI without a display: what its tick computes and where its records go.
 #include "FakeDesktop.h"
 
+#include "dsp/AudioFX.h"
 #include "editor/GUI.h"
 
 using namespace editortest;
@@ -90,11 +91,27 @@ TEST (ProductGUI, RecordsReachTheirActions)
 
 TEST (ProductGUI, TickWaitsForTheContext)
 {
-    GUIRig r;
-    auto& engine = *r.rig.processor->audioFX;
-    engine.raisePeak (AudioFXCommons::inputLeft, 0.5f);
-    r.rig.processor->presetManager->presetDisplayDirty = true;
-    r.gui.updateGUIElements();
-    EXPECT_EQ (engine.peakLevels[AudioFXCommons::inputLeft].load(), 0.5f);
-    EXPECT_TRUE (r.rig.processor->presetManager->presetDisplayDirty.load());
+    // The product's engine, so that a processed block leaves its peaks.
+    statetest::TempTree tree;
+    PluginProcessor processor (new AudioFX(), new AudioFXParameterDEF::DEF(), tree.presets);
+    GUI gui;
+    gui.guiDef = std::make_unique<GUI_DEFCommons>();
+    gui.processor = &processor;
+    gui.stateManager = processor.stateManager.get();
+    gui.build();
+
+    processor.prepareToPlay (48000.0, 64);
+    juce::AudioBuffer<float> buffer (2, 64);
+    buffer.clear();
+    buffer.setSample (0, 10, 0.5f);
+    juce::MidiBuffer midi;
+    processor.processBlock (buffer, midi);
+    const float peak = processor.audioFX->getPeak (AudioFXCommons::inputLeft);
+    ASSERT_GT (peak, 0.0f);
+
+    processor.presetManager->presetDisplayDirty = true;
+    gui.updateGUIElements();
+    EXPECT_EQ (processor.audioFX->getPeak (AudioFXCommons::inputLeft), peak);
+    EXPECT_TRUE (processor.presetManager->presetDisplayDirty.load());
+    processor.releaseResources();
 }

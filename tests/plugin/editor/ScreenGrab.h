@@ -1,6 +1,6 @@
 #pragma once
 
-#include "EditorCapture.h"
+#include "EditorFrame.h"
 
 // What the X server shows in a screen rectangle, read through a connection of the test's own:
 // a hosted plug-in draws in its own windows, out of the host's reach. Opaque pixels, scale 1.
