@@ -308,17 +308,24 @@ TEST (EditorLifetime, SurvivesHidingShowingAndReparenting)
     ASSERT_TRUE (open.waitReady (2));
     const auto& def = *open.gui->guiDef;
 
+    // The plug-in wrappers put the editor on the desktop inside the host's native window and,
+    // when the host moves it elsewhere, take it off and put it on again; hosts hide and show it.
+    // (Moving a component with an attached context between JUCE windows is not among them: JUCE
+    // 7.0.5 then leaves the context's repaint hook on the old window, which crashes on its next
+    // expose event.)
     struct Step
     {
         const char* what;
         std::function<void (OpenEditor&, juce::Component& host)> act;
+        bool newContext = true; // the editor itself does not see its host window hidden
     };
+    const auto pause = [] { pumpMessagesUntil ([] { return false; }, 50); };
     const Step steps[] = {
-        { "hidden and shown", [] (OpenEditor& o, juce::Component&) { o.editor->setVisible (false); pumpMessagesUntil ([] { return false; }, 50); o.editor->setVisible (true); } },
-        { "off the desktop and back", [] (OpenEditor& o, juce::Component&) { o.editor->removeFromDesktop(); pumpMessagesUntil ([] { return false; }, 50); o.editor->addToDesktop (0); o.editor->setVisible (true); } },
-        { "into a host window", [] (OpenEditor& o, juce::Component& host) { o.editor->removeFromDesktop(); host.addAndMakeVisible (*o.editor); } },
-        { "host window hidden and shown", [] (OpenEditor&, juce::Component& host) { host.setVisible (false); pumpMessagesUntil ([] { return false; }, 50); host.setVisible (true); } },
-        { "back to the desktop", [] (OpenEditor& o, juce::Component& host) { host.removeChildComponent (o.editor.get()); o.editor->addToDesktop (0); o.editor->setVisible (true); } },
+        { "hidden and shown", [&] (OpenEditor& o, juce::Component&) { o.editor->setVisible (false); pause(); o.editor->setVisible (true); } },
+        { "off the desktop and back", [&] (OpenEditor& o, juce::Component&) { o.editor->removeFromDesktop(); pause(); o.editor->addToDesktop (0); } },
+        { "into a host's window", [] (OpenEditor& o, juce::Component& host) { o.editor->removeFromDesktop(); o.editor->addToDesktop (0, host.getWindowHandle()); } },
+        { "host window hidden and shown", [&] (OpenEditor&, juce::Component& host) { host.setVisible (false); pause(); host.setVisible (true); }, false },
+        { "back on the desktop", [] (OpenEditor& o, juce::Component&) { o.editor->removeFromDesktop(); o.editor->addToDesktop (0); } },
     };
 
     juce::Component host;
@@ -330,7 +337,8 @@ TEST (EditorLifetime, SurvivesHidingShowingAndReparenting)
         SCOPED_TRACE (s.what);
         const int contexts = open.gui->contextsCreated.load();
         s.act (open, host);
-        ASSERT_TRUE (pumpMessagesUntil ([&] { return open.gui->contextsCreated.load() > contexts && open.gui->contextReady.load(); }))
+        ASSERT_TRUE (pumpMessagesUntil ([&] { return (! s.newContext || open.gui->contextsCreated.load() > contexts)
+                                                      && open.gui->contextReady.load(); }))
             << "no new context";
         ASSERT_TRUE (open.waitTicks (2));
         EXPECT_TRUE (showsBackground (open.frame(), def));
