@@ -18,7 +18,7 @@ GUI::~GUI()
 
 void GUI::build()
 {
-    actions = std::make_unique<NamedActions> (*processor, getDesktop(),
+    actions = std::make_unique<NamedActions> (*processor, [this]() -> GUIDesktop& { return getDesktop(); },
                                               [this] (Views v) { showView (v); },
                                               [this] { return (Views) baseView; });
     createGUI();

@@ -4,10 +4,10 @@
 #include "processor/PresetManager.h"
 #include "processor/StateManager.h"
 
-NamedActions::NamedActions (PluginProcessorCommons& owner, GUIDesktop& desktopToUse,
+NamedActions::NamedActions (PluginProcessorCommons& owner, std::function<GUIDesktop&()> desktopToUse,
                             std::function<void (Views)> showViewFunction, std::function<Views()> baseViewFunction)
     : processor (owner),
-      desktop (desktopToUse),
+      desktop (std::move (desktopToUse)),
       showView (std::move (showViewFunction)),
       baseView (std::move (baseViewFunction))
 {
@@ -25,7 +25,7 @@ void NamedActions::perform (const juce::String& name)
     else if (name == "setup")
     {
         juce::WeakReference<NamedActions> self (this);
-        desktop.showMenu (makeSetupMenu(), [self] (int id)
+        desktop().showMenu (makeSetupMenu(), [self] (int id)
         {
             if (self != nullptr)
                 self->setupMenuChosen (id);
@@ -44,9 +44,9 @@ void NamedActions::perform (const juce::String& name)
     else if (name == "redo" && state != nullptr)
         state->redo();
     else if (name == "velmorand")
-        desktop.openURL (juce::URL (designerPage));
+        desktop().openURL (juce::URL (designerPage));
     else if (name == "homepage")
-        desktop.openURL (juce::URL (homePage));
+        desktop().openURL (juce::URL (homePage));
 }
 
 juce::PopupMenu NamedActions::makeSetupMenu()
@@ -72,7 +72,7 @@ void NamedActions::setupMenuChosen (int id)
         case loadPresetItem: presets->loadPreset(); break;
         case openPresetFolderItem:
             if (presets->presetFolder != nullptr)
-                desktop.openURL (juce::URL (*presets->presetFolder));
+                desktop().openURL (juce::URL (*presets->presetFolder));
             else
                 presets->alertPresetFolderDoesNotExist();
             break;

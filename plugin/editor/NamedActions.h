@@ -29,7 +29,8 @@ public:
     static constexpr const char* designerPage = "https://velmorand.example/";
     static constexpr const char* homePage = JucePlugin_ManufacturerWebsite;
 
-    NamedActions (PluginProcessorCommons& processor, GUIDesktop& desktop,
+    // The desktop is asked for at every action, so the GUI may change it at any time.
+    NamedActions (PluginProcessorCommons& processor, std::function<GUIDesktop&()> desktop,
                   std::function<void (Views view)> showView, std::function<Views()> baseView);
     ~NamedActions();
 
@@ -41,7 +42,7 @@ public:
 
 private:
     PluginProcessorCommons& processor;
-    GUIDesktop& desktop;
+    std::function<GUIDesktop&()> desktop;
     std::function<void (Views)> showView;
     std::function<Views()> baseView;
 

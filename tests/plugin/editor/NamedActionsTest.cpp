@@ -20,7 +20,8 @@ struct ActionRig
         : rig (presetFolder),
           calls (std::make_shared<DesktopCalls>()),
           desktop (calls),
-          actions (*rig.processor, desktop, [this] (Views v) { views.push_back ((int) v); }, [] { return Views::Main; })
+          actions (*rig.processor, [this]() -> GUIDesktop& { return desktop; }, [this] (Views v) { views.push_back ((int) v); },
+                   [] { return Views::Main; })
     {
         rig.processor->bulkChangeWaitMilliseconds = 0;
         rig.presets().setUserInterface (std::make_unique<statetest::FakeUserInterface> (calls));
@@ -198,7 +199,7 @@ TEST (NamedActions, MenuAnswersAfterTheEditorHasGoneDoNothing)
     std::function<void (int)> answer;
     {
         FakeDesktop desktop (calls);
-        NamedActions actions (*rig.processor, desktop, [] (Views) {}, [] { return Views::Main; });
+        NamedActions actions (*rig.processor, [&]() -> GUIDesktop& { return desktop; }, [] (Views) {}, [] { return Views::Main; });
         actions.perform ("setup");
         answer = std::move (calls->pendingMenu);
     }
