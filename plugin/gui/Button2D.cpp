@@ -26,21 +26,16 @@ int framesOf (int32_t t)
 
 juce::String Button2DDef::check (const DefinitionLimits& limits) const
 {
-    const auto common = CommonDef::check (limits.elementCount, limits.imagePairCount);
-
-    if (common.isNotEmpty())
-        return common;
+    if (auto fault = checkDrawn (limits, "a button"); fault.isNotEmpty())
+        return fault;
 
     const auto who = describe();
 
-    if (imageIndex < 0)
-        return who + "imageIndex is " + juce::String (imageIndex) + "; a button needs an atlas pair";
+    if (auto fault = checkIndex ("highlightImageIndex", highlightImageIndex, limits.imagePairCount, "atlas pair"); fault.isNotEmpty())
+        return fault;
 
-    if (highlightImageIndex < -1 || (limits.imagePairCount >= 0 && highlightImageIndex >= limits.imagePairCount))
-        return who + "highlightImageIndex " + juce::String (highlightImageIndex) + " names no atlas pair";
-
-    if (audioParameterIndex < -1 || (limits.parameterCount >= 0 && audioParameterIndex >= limits.parameterCount))
-        return who + "audioParameterIndex " + juce::String (audioParameterIndex) + " names no parameter";
+    if (auto fault = checkIndex ("audioParameterIndex", audioParameterIndex, limits.parameterCount, "parameter"); fault.isNotEmpty())
+        return fault;
 
     if (buttonType != (int32_t) ButtonType::ShowWhilePressed)
     {
@@ -222,13 +217,7 @@ void Button2D::mouseExit (const juce::MouseEvent&)
 void Button2D::setVisibleGL (bool v)
 {
     visible = (knownType && type == ButtonType::ShowWhilePressed) ? value != 0.0f : v;
-
-    if (image != nullptr)
-        for (auto s : subMeshIndices)
-            image->setVisible (s, visible);
-
-    if (highlightImage != nullptr && highlightSubMesh >= 0)
-        highlightImage->setVisible (highlightSubMesh, visible);
+    setSubMeshesVisible (visible);
 }
 
 void Button2D::update()

@@ -15,15 +15,10 @@ int frameOfState (int i, int stateCount, int frameCount)
 
 juce::String FilmStripImage2DDef::check (const DefinitionLimits& limits) const
 {
-    const auto common = CommonDef::check (limits.elementCount, limits.imagePairCount);
-
-    if (common.isNotEmpty())
-        return common;
+    if (auto fault = checkDrawn (limits, "a film strip"); fault.isNotEmpty())
+        return fault;
 
     const auto who = describe();
-
-    if (imageIndex < 0)
-        return who + "imageIndex is " + juce::String (imageIndex) + "; a film strip needs an atlas pair";
 
     if (stateCount < 1)
         return who + "stateCount is " + juce::String (stateCount) + "; it needs at least 1";
@@ -74,10 +69,7 @@ void FilmStripImage2D::mouseDown (const juce::MouseEvent& event)
 void FilmStripImage2D::setVisibleGL (bool v)
 {
     visible = v;
-
-    if (image != nullptr)
-        for (auto s : subMeshIndices)
-            image->setVisible (s, v);
+    setSubMeshesVisible (v);
 }
 
 int FilmStripImage2D::stateForPosition (float p) const

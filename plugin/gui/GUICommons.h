@@ -29,7 +29,9 @@ class StateManager;
 //
 // Teardown: the most-derived destructor calls shutdownOpenGL() first, so the render thread has
 // stopped before any part of the object goes. This destructor then stops the timer, closes any
-// gesture still open, deletes the elements, the definition and last the multi-images.
+// gesture still open, deletes the elements, the definition and last the multi-images; a
+// product GUI leaves the definition to it (the render thread reads the atlas records until the
+// context is detached).
 class GUICommons : public OpenGLManager,
                    public Listener<ParamStructType>,
                    public juce::Timer

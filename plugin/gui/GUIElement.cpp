@@ -87,6 +87,24 @@ juce::String CommonDef::check (int elementCount, int imagePairCount) const
     return {};
 }
 
+juce::String CommonDef::checkDrawn (const DefinitionLimits& limits, const char* kind) const
+{
+    const auto common = check (limits.elementCount, limits.imagePairCount);
+
+    if (common.isNotEmpty() || imageIndex >= 0)
+        return common;
+
+    return describe() + "imageIndex is " + juce::String (imageIndex) + "; " + kind + " needs an atlas pair";
+}
+
+juce::String CommonDef::checkIndex (const char* field, int value, int count, const char* what) const
+{
+    if (value < -1 || (count >= 0 && value >= count))
+        return describe() + field + " " + juce::String (value) + " names no " + what;
+
+    return {};
+}
+
 //==============================================================================
 GUIElement::GUIElement (CommonDef* d, GUICommons* c, OpenGLMultiImage* i)
     : commons (c), image (i), def (d)
@@ -144,6 +162,16 @@ juce::PixelARGB GUIElement::highlightTint (juce::Colour colour)
 juce::PixelARGB GUIElement::toPixel (juce::Colour colour)
 {
     return juce::PixelARGB (colour.getAlpha(), colour.getRed(), colour.getGreen(), colour.getBlue());
+}
+
+void GUIElement::setSubMeshesVisible (bool shown)
+{
+    if (image != nullptr)
+        for (auto s : subMeshIndices)
+            image->setVisible (s, shown);
+
+    if (highlightImage != nullptr && highlightSubMesh >= 0)
+        highlightImage->setVisible (highlightSubMesh, shown);
 }
 
 FilmStripMode GUIElement::filmStripModeOf (size_t i) const

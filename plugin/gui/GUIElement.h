@@ -25,6 +25,15 @@ enum class SizeMode : int32_t
     StretchedToFarEdge = 2 // keeps its distance from the parent's far edge
 };
 
+// What a record's references are checked against; -1 skips that check.
+struct DefinitionLimits
+{
+    int elementCount = -1;
+    int imagePairCount = -1;
+    int parameterCount = -1;
+    int levelmeterCount = -1;
+};
+
 // The part every element definition record begins with.
 struct CommonDef
 {
@@ -49,16 +58,15 @@ struct CommonDef
 
     // The start of every message about this record: its name and id.
     juce::String describe() const;
+
+    // check(), then for a kind drawn from an atlas ("a slider") that the record names one.
+    juce::String checkDrawn (const DefinitionLimits& limits, const char* kind) const;
+
+    // A fault when value is neither -1 (none) nor an index below count (-1: not known).
+    juce::String checkIndex (const char* field, int value, int count, const char* what) const;
 };
 
-// What a record's references are checked against; -1 skips that check.
-struct DefinitionLimits
-{
-    int elementCount = -1;
-    int imagePairCount = -1;
-    int parameterCount = -1;
-    int levelmeterCount = -1;
-};
+
 
 // The base of all elements. An element is a component only for mouse input; what the user sees
 // is drawn by the renderer from its sub-meshes.
@@ -133,6 +141,9 @@ protected:
     static juce::PixelARGB highlightTint (juce::Colour colour);
     // A colour as the overlay uniform wants it: straight, not premultiplied.
     static juce::PixelARGB toPixel (juce::Colour colour);
+
+    // The drawing flag of the element's sub-meshes and of its highlight.
+    void setSubMeshesVisible (bool shown);
 
     // The record's film-strip mode of sub-image i; a static image when it gives none.
     FilmStripMode filmStripModeOf (size_t i) const;

@@ -2,15 +2,7 @@
 
 juce::String Image2DDef::check (const DefinitionLimits& limits) const
 {
-    const auto common = CommonDef::check (limits.elementCount, limits.imagePairCount);
-
-    if (common.isNotEmpty())
-        return common;
-
-    if (imageIndex < 0)
-        return describe() + "imageIndex is " + juce::String (imageIndex) + "; an image needs an atlas pair";
-
-    return {};
+    return checkDrawn (limits, "an image");
 }
 
 Image2D::Image2D (Image2DDef* d, GUICommons* c, OpenGLMultiImage* i)
@@ -36,10 +28,7 @@ void Image2D::mouseDown (const juce::MouseEvent& event)
 void Image2D::setVisibleGL (bool v)
 {
     visible = v;
-
-    if (image != nullptr)
-        for (auto s : subMeshIndices)
-            image->setVisible (s, v);
+    setSubMeshesVisible (v);
 }
 
 void Image2D::boundsChanged (double&, double&, std::vector<juce::Rectangle<double>> const& globalAreas)

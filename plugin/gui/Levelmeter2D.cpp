@@ -4,15 +4,10 @@
 
 juce::String Levelmeter2DDef::check (const DefinitionLimits& limits) const
 {
-    const auto common = CommonDef::check (limits.elementCount, limits.imagePairCount);
-
-    if (common.isNotEmpty())
-        return common;
+    if (auto fault = checkDrawn (limits, "a level meter"); fault.isNotEmpty())
+        return fault;
 
     const auto who = describe();
-
-    if (imageIndex < 0)
-        return who + "imageIndex is " + juce::String (imageIndex) + "; a level meter needs an atlas pair";
 
     if (areas.size() < 2 || textureRects.size() < 2)
         return who + "areas and textureRects need two entries each, the bar and the clip mark";
@@ -121,10 +116,7 @@ void Levelmeter2D::initGL()
 void Levelmeter2D::setVisibleGL (bool v)
 {
     visible = v;
-
-    if (image != nullptr)
-        for (auto s : subMeshIndices)
-            image->setVisible (s, v);
+    setSubMeshesVisible (v);
 }
 
 void Levelmeter2D::update()

@@ -2,15 +2,10 @@
 
 juce::String Module2DDef::check (const DefinitionLimits& limits) const
 {
-    const auto common = CommonDef::check (limits.elementCount, limits.imagePairCount);
-
-    if (common.isNotEmpty())
-        return common;
+    if (auto fault = checkDrawn (limits, "a module"); fault.isNotEmpty())
+        return fault;
 
     const auto who = describe();
-
-    if (imageIndex < 0)
-        return who + "imageIndex is " + juce::String (imageIndex) + "; a module needs an atlas pair";
 
     if (arrangement < 0 || arrangement > 3)
         return who + "arrangement is " + juce::String (arrangement) + "; it must be 0 to 3";
@@ -125,11 +120,7 @@ void Module2D::boundsChanged (double&, double&, std::vector<juce::Rectangle<doub
 void Module2D::setVisibleGL (bool v)
 {
     visible = v;
-
-    // The parts belong to the module: hidden with it.
-    if (image != nullptr)
-        for (auto s : subMeshIndices)
-            image->setVisible (s, v);
+    setSubMeshesVisible (v); // the parts belong to the module: hidden with it
 }
 
 static juce::Point<int> pointerInGUI (const GUIElement& e, const juce::MouseEvent& event)

@@ -139,8 +139,9 @@ void OpenGLManager::newOpenGLContextCreated()
     for (auto* i : renderList)
         i->initialise();
 
-    ++contextGeneration;
     initGUIElements();
+    // After the elements' GL state is set up: whoever sees the new generation sees it done.
+    ++contextGeneration;
     contextReady.exchange (true);
 }
 

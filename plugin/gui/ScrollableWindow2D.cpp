@@ -181,10 +181,7 @@ void ScrollableWindow2D::update()
 void ScrollableWindow2D::setVisibleGL (bool v)
 {
     visible = v;
-
-    if (image != nullptr)
-        for (auto s : subMeshIndices)
-            image->setVisible (s, v);
+    setSubMeshesVisible (v);
 }
 
 void ScrollableWindow2D::mouseDown (const juce::MouseEvent& event)
@@ -208,23 +205,26 @@ void ScrollableWindow2D::mouseDrag (const juce::MouseEvent& event)
     const auto start = event.getMouseDownPosition().toDouble() + offset;
     const auto fine = event.mods.isShiftDown() ? 0.1 : 1.0;
 
-    if (inZone (verticalZone, start))
+    // The content moves by the drag times how much further it reaches than the window,
+    // over the zone's length.
+    const auto scroll = [&] (const juce::Rectangle<int>& zone, double contentLength, int windowLength, int zoneLength,
+                             int distance, int32_t& last, double& position)
     {
-        const auto room = (double) (int) (canvas.getHeight() - windowRect.getHeight());
-        const auto factor = juce::jlimit (0.1, 10.0, room / verticalZone.getHeight()) * fine;
-        const auto d = event.getDistanceFromDragStartY();
-        canvas.setY (canvas.getY() + (d - lastDragOffset[1]) * factor);
-        lastDragOffset[1] = d;
-    }
+        if (! inZone (zone, start))
+            return;
 
-    if (inZone (horizontalZone, start))
-    {
-        const auto room = (double) (int) (canvas.getWidth() - windowRect.getWidth());
-        const auto factor = juce::jlimit (0.1, 10.0, room / horizontalZone.getWidth()) * fine;
-        const auto d = event.getDistanceFromDragStartX();
-        canvas.setX (canvas.getX() + (d - lastDragOffset[0]) * factor);
-        lastDragOffset[0] = d;
-    }
+        const auto room = (double) (int) (contentLength - windowLength);
+        const auto factor = juce::jlimit (0.1, 10.0, room / zoneLength) * fine;
+        position += (distance - last) * factor;
+        last = distance;
+    };
+
+    auto x = canvas.getX(), y = canvas.getY();
+    scroll (verticalZone, canvas.getHeight(), windowRect.getHeight(), verticalZone.getHeight(),
+            event.getDistanceFromDragStartY(), lastDragOffset[1], y);
+    scroll (horizontalZone, canvas.getWidth(), windowRect.getWidth(), horizontalZone.getWidth(),
+            event.getDistanceFromDragStartX(), lastDragOffset[0], x);
+    canvas.setPosition (x, y);
 
     clampCanvas();
 }

@@ -7,15 +7,10 @@
 
 juce::String SignalLane2DDef::check (const DefinitionLimits& limits) const
 {
-    const auto common = CommonDef::check (limits.elementCount, limits.imagePairCount);
-
-    if (common.isNotEmpty())
-        return common;
+    if (auto fault = checkDrawn (limits, "a signal lane"); fault.isNotEmpty())
+        return fault;
 
     const auto who = describe();
-
-    if (imageIndex < 0)
-        return who + "imageIndex is " + juce::String (imageIndex) + "; a signal lane needs an atlas pair";
 
     if (segmentSize < 1)
         return who + "segmentSize is " + juce::String (segmentSize) + "; segments need at least 1 pixel";

@@ -7,15 +7,10 @@
 
 juce::String Slider2DDef::check (const DefinitionLimits& limits) const
 {
-    const auto common = CommonDef::check (limits.elementCount, limits.imagePairCount);
-
-    if (common.isNotEmpty())
-        return common;
+    if (auto fault = checkDrawn (limits, "a slider"); fault.isNotEmpty())
+        return fault;
 
     const auto who = describe();
-
-    if (imageIndex < 0)
-        return who + "imageIndex is " + juce::String (imageIndex) + "; a slider needs an atlas pair";
 
     if (stateCount < 2)
         return who + "stateCount is " + juce::String (stateCount) + "; a slider needs at least 2 states";
@@ -31,11 +26,11 @@ juce::String Slider2DDef::check (const DefinitionLimits& limits) const
     if (handleWidth < 0 || handleHeight < 0)
         return who + "handleWidth and handleHeight must not be negative";
 
-    if (highlightImageIndex < -1 || (limits.imagePairCount >= 0 && highlightImageIndex >= limits.imagePairCount))
-        return who + "highlightImageIndex " + juce::String (highlightImageIndex) + " names no atlas pair";
+    if (auto fault = checkIndex ("highlightImageIndex", highlightImageIndex, limits.imagePairCount, "atlas pair"); fault.isNotEmpty())
+        return fault;
 
-    if (audioParameterIndex < -1 || (limits.parameterCount >= 0 && audioParameterIndex >= limits.parameterCount))
-        return who + "audioParameterIndex " + juce::String (audioParameterIndex) + " names no parameter";
+    if (auto fault = checkIndex ("audioParameterIndex", audioParameterIndex, limits.parameterCount, "parameter"); fault.isNotEmpty())
+        return fault;
 
     return {};
 }
@@ -258,13 +253,7 @@ void Slider2D::update()
 void Slider2D::setVisibleGL (bool v)
 {
     visible = v;
-
-    if (image != nullptr)
-        for (auto s : subMeshIndices)
-            image->setVisible (s, v);
-
-    if (highlightImage != nullptr && highlightSubMesh >= 0)
-        highlightImage->setVisible (highlightSubMesh, v);
+    setSubMeshesVisible (v);
 }
 
 void Slider2D::setHighlightColour (juce::Colour colour)

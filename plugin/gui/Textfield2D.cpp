@@ -63,10 +63,7 @@ juce::String Textfield2DDef::check (const DefinitionLimits& limits) const
     if (decimals < 0 || decimals > maxDecimals)
         return who + "decimals is " + juce::String (decimals) + "; it must lie in 0 to " + juce::String (maxDecimals);
 
-    if (audioParameterIndex < -1 || (limits.parameterCount >= 0 && audioParameterIndex >= limits.parameterCount))
-        return who + "audioParameterIndex " + juce::String (audioParameterIndex) + " names no parameter";
-
-    return {};
+    return checkIndex ("audioParameterIndex", audioParameterIndex, limits.parameterCount, "parameter");
 }
 
 Textfield2D::Textfield2D (Textfield2DDef* d, GUICommons* c, OpenGLMultiImage* i)
@@ -155,10 +152,9 @@ int Textfield2D::getAudioParameterIndex() const
 //==============================================================================
 void Textfield2D::blankCells()
 {
-    for (auto& c : cells)
-        c->showChar (" ");
-    for (auto& c : shiftedCells)
-        c->showChar (" ");
+    for (auto* row : { &cells, &shiftedCells })
+        for (auto& c : *row)
+            c->showChar (" ");
 }
 
 void Textfield2D::drawCells (const juce::String& t)
@@ -431,42 +427,33 @@ void Textfield2D::initGL()
     blankCells();
 }
 
+template <typename Fn>
+void Textfield2D::forEachCellSubMesh (Fn&& fn)
+{
+    for (auto* row : { &cells, &shiftedCells })
+        for (auto& c : *row)
+            if (c->subMesh >= 0)
+                fn (c->subMesh);
+}
+
 void Textfield2D::setVisibleGL (bool v)
 {
     visible = v;
 
-    if (image != nullptr)
-    {
-        for (auto& c : cells)
-            if (c->subMesh >= 0)
-                image->setVisible (c->subMesh, v);
-        for (auto& c : shiftedCells)
-            if (c->subMesh >= 0)
-                image->setVisible (c->subMesh, v);
-    }
-    else
-    {
+    if (image == nullptr)
         textEditor.setVisible (v);
-    }
+    else
+        forEachCellSubMesh ([this, v] (int sub) { image->setVisible (sub, v); });
 }
 
 void Textfield2D::setAlpha (float a)
 {
     alpha = a;
 
-    if (image != nullptr)
-    {
-        for (auto& c : cells)
-            if (c->subMesh >= 0)
-                image->setAlpha (c->subMesh, a);
-        for (auto& c : shiftedCells)
-            if (c->subMesh >= 0)
-                image->setAlpha (c->subMesh, a);
-    }
-    else
-    {
+    if (image == nullptr)
         textEditor.setAlpha (a);
-    }
+    else
+        forEachCellSubMesh ([this, a] (int sub) { image->setAlpha (sub, a); });
 }
 
 void Textfield2D::setHighlightColour (juce::Colour colour)
@@ -475,13 +462,7 @@ void Textfield2D::setHighlightColour (juce::Colour colour)
         return;
 
     const auto tint = highlightTint (colour);
-
-    for (auto& c : cells)
-        if (c->subMesh >= 0)
-            image->setOverlayColour (c->subMesh, tint);
-    for (auto& c : shiftedCells)
-        if (c->subMesh >= 0)
-            image->setOverlayColour (c->subMesh, tint);
+    forEachCellSubMesh ([this, tint] (int sub) { image->setOverlayColour (sub, tint); });
 }
 
 void Textfield2D::boundsChanged (double& scaleX, double& scaleY, std::vector<juce::Rectangle<double>> const& globalAreas)

@@ -109,6 +109,8 @@ private:
     juce::String showText (juce::String const& text);
     void showValidText();
     void blankCells();
+    template <typename Fn>
+    void forEachCellSubMesh (Fn&& fn);
     void drawCells (const juce::String& text);
     void updateCursor();
     void openEntry();

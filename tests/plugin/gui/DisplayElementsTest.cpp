@@ -26,16 +26,15 @@ struct Displays : ::testing::Test
     template <typename Def>
     Def& def (Rect bounds, std::vector<juce::Rectangle<int>> areas, std::vector<juce::Rectangle<float>> textures)
     {
-        auto d = std::make_unique<Def>();
+        auto d = std::make_shared<Def>();
         d->name = "d" + juce::String ((int) records.size());
         d->imageIndex = 0;
         d->bounds = bounds;
         d->areas = std::move (areas);
         d->textureRects = std::move (textures);
         d->filmStripModes = { 0 };
-        auto& ref = *d;
-        records.push_back (std::unique_ptr<CommonDef> (d.release()));
-        return ref;
+        records.push_back (d); // deleted as what it is: records have no virtual destructor
+        return *d;
     }
 
     template <typename Element, typename Def>
@@ -49,7 +48,7 @@ struct Displays : ::testing::Test
         return e;
     }
 
-    std::vector<std::unique_ptr<CommonDef>> records;
+    std::vector<std::shared_ptr<void>> records;
     std::vector<std::unique_ptr<GUIElement>> owned;
 };
 

@@ -167,11 +167,13 @@ Def record (const char* name, int imageIndex, juce::Rectangle<double> bounds, ju
 
 SyntheticDefinition::SyntheticDefinition()
 {
-    const auto& low = makePng (64, 32, [] (int x, int y) { return cellColour ((y / 8) * 8 + x / 8, false); });
-    const auto& high = makePng (128, 64, [] (int x, int y) { return cellColour ((y / 16) * 8 + x / 16, true); });
-    const auto& fontLow = makePng (752, 8, [] (int x, int) { return glyphColour (x / 8, false); });
-    const auto& fontHigh = makePng (1504, 16, [] (int x, int) { return glyphColour (x / 16, true); });
-    const auto& white = solidPng (16, 16, juce::Colours::white);
+    // Made once: the atlases then share their decoded images across definitions, as the
+    // product's embedded images do.
+    static const auto& low = makePng (64, 32, [] (int x, int y) { return cellColour ((y / 8) * 8 + x / 8, false); });
+    static const auto& high = makePng (128, 64, [] (int x, int y) { return cellColour ((y / 16) * 8 + x / 16, true); });
+    static const auto& fontLow = makePng (752, 8, [] (int x, int) { return glyphColour (x / 8, false); });
+    static const auto& fontHigh = makePng (1504, 16, [] (int x, int) { return glyphColour (x / 16, true); });
+    static const auto& white = solidPng (16, 16, juce::Colours::white);
 
     // Pair 0: pictures; 1: controls (tinted by the host highlight); 2: the font; 3: highlights.
     atlasDefs = { atlasDefFor (high), atlasDefFor (low), atlasDefFor (high), atlasDefFor (low),
