@@ -37,10 +37,10 @@ std::vector<juce::Rectangle<int>> scaled (std::initializer_list<Rect> rects, flo
 // A picture drawn once per resolution: high at twice the editor's pixels, low at them.
 void pair (std::vector<ArtImage>& list, const juce::String& stem, const juce::String& ext, int w, int h, int lw, int lh,
            Encoding encoding, const std::function<juce::Image (int, int, float)>& draw,
-           const std::function<std::vector<juce::Rectangle<int>> (float)>& frames, bool lettered = false)
+           const std::function<std::vector<juce::Rectangle<int>> (float)>& frames)
 {
-    list.push_back ({ stem + "." + ext, w, h, encoding, false, lettered, [=] { return draw (w, h, 2.0f); }, frames (2.0f) });
-    list.push_back ({ stem + "lo." + ext, lw, lh, encoding, false, lettered, [=] { return draw (lw, lh, 1.0f); }, frames (1.0f) });
+    list.push_back ({ stem + "." + ext, w, h, encoding, false, [=] { return draw (w, h, 2.0f); }, frames (2.0f) });
+    list.push_back ({ stem + "lo." + ext, lw, lh, encoding, false, [=] { return draw (lw, lh, 1.0f); }, frames (1.0f) });
 }
 
 void knob (std::vector<ArtImage>& list, const juce::String& stem, Dial dial, juce::Colour accent, bool bipolar, int w, int h, int lw,
@@ -57,13 +57,13 @@ std::vector<ArtImage> imageCatalogue()
     std::vector<ArtImage> list;
     const auto whole = [] (int w, int h) { return [w, h] (float s) { return one ({ 0, 0, juce::roundToInt (w * s / 2), juce::roundToInt (h * s / 2) }); }; };
 
-    pair (list, "bgf", "jpg", 1940, 1100, 970, 550, Encoding::jpeg, drawBackground, whole (1940, 1100), true);
+    pair (list, "bgf", "jpg", 1940, 1100, 970, 550, Encoding::jpeg, drawBackground, whole (1940, 1100));
     pair (list, "fontmenloregular", "png", 1316, 28, 658, 14, Encoding::png, drawGlyphStrip, [] (float s) {
         std::vector<juce::Rectangle<int>> cells;
         for (int i = 0; i < glyphCount; ++i)
             cells.push_back (dev (s / 2.0f, { i * glyphCellW, 0, glyphCellW, glyphCellH }).toNearestInt());
         return cells;
-    }, true);
+    });
     pair (list, "fader_gain", "png", 81, 143, 41, 72, Encoding::png,
           [] (int w, int h, float s) { return drawFaderHandle (w, h, s); }, [] (float s) { return scaled ({ faderHandle }, s); });
     knob (list, "knob_tilt", Dial::tilt, accentColour (Accent::neutral), true, 246, 3102, 123, 1552);
@@ -84,7 +84,7 @@ std::vector<ArtImage> imageCatalogue()
         for (int f = 0; f < buttonColumns * 2; ++f)
             frames.push_back (frameRect (button, f, 1, s));
         return frames;
-    }, true);
+    });
     pair (list, "signallanehorizontal", "png", 6, 16, 3, 8, Encoding::pngOpaque, [] (int w, int h, float) { return drawLaneSegment (w, h); },
           [] (float s) { return scaled ({ laneHorizontalSegment }, s); });
     pair (list, "signallanevertical", "png", 8, 12, 4, 6, Encoding::pngOpaque, [] (int w, int h, float) { return drawLaneSegment (w, h); },
@@ -96,7 +96,7 @@ std::vector<ArtImage> imageCatalogue()
             const auto large = strip == &largeSpeaker;
             const auto w = large ? 466 : 306, h = large ? 3002 : 2002;
             const juce::String name = juce::String (inverted ? "speaker_inverse_clip" : "speaker_clip") + (large ? "" : "2") + ".png";
-            list.push_back ({ name, w, h, Encoding::png, false, false, [=] { return drawSpeakerStrip (*strip, inverted, w, h); },
+            list.push_back ({ name, w, h, Encoding::png, false, [=] { return drawSpeakerStrip (*strip, inverted, w, h); },
                               stripFrames (*strip, 2.0f) });
         }
 
@@ -106,9 +106,9 @@ std::vector<ArtImage> imageCatalogue()
                          Highlight::fader },
                        s);
     });
-    pair (list, "optMenu", "png", 1940, 1100, 970, 550, Encoding::png, drawOptionsOverlay, whole (1940, 1100), true);
+    pair (list, "optMenu", "png", 1940, 1100, 970, 550, Encoding::png, drawOptionsOverlay, whole (1940, 1100));
 
-    list.push_back ({ "kwatlas.png", brandImageW, brandImageH, Encoding::png, true, true,
+    list.push_back ({ "kwatlas.png", brandImageW, brandImageH, Encoding::png, true,
                       [] { return drawBrandBar (brandImageW, brandImageH); },
                       { { brandLogoFrames.x, 0, brandLogoFrames.w, brandLogoFrames.h / 2 },
                         { brandLogoFrames.x, brandLogoFrames.h / 2, brandLogoFrames.w, brandLogoFrames.h / 2 },

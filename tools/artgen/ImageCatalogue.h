@@ -22,7 +22,6 @@ struct ArtImage
     int width = 0, height = 0;
     Encoding encoding = Encoding::png;
     bool brand = false; // in kwimages rather than images
-    bool lettered = false; // draws text: JUCE's glyph caches are shared, so these are drawn one at a time
     std::function<juce::Image()> draw;
     std::vector<juce::Rectangle<int>> frames; // frame grid in the image's pixels
 };

@@ -7,9 +7,7 @@
 
 #include <juce_events/juce_events.h>
 
-#include <atomic>
 #include <iostream>
-#include <thread>
 
 namespace
 {
@@ -48,23 +46,11 @@ int draw (const juce::File& artDir, const juce::File& sourceDir)
         return fail ("cannot create " + artDir.getFullPathName());
     const auto images = art::imageCatalogue();
 
-    // The pictures without text are independent: a few threads draw them. Lettered ones share
-    // JUCE's glyph caches and are drawn one after another, so that every build draws the same.
-    std::vector<juce::String> errors (images.size());
-    std::atomic<size_t> next { 0 };
-    std::vector<std::thread> workers;
-    const auto threads = juce::jlimit (1u, 4u, std::thread::hardware_concurrency());
-    for (unsigned t = 0; t < threads; ++t)
-        workers.emplace_back ([&] {
-            for (auto i = next++; i < images.size(); i = next++)
-                if (! images[i].lettered)
-                    errors[i] = encode (images[i], artDir);
-        });
-    for (auto& w : workers)
-        w.join();
-    for (size_t i = 0; i < images.size(); ++i)
-        if (images[i].lettered)
-            errors[i] = encode (images[i], artDir);
+    // One picture after another: JUCE's glyph loading is not thread safe, and every build must
+    // draw the same bytes.
+    std::vector<juce::String> errors;
+    for (const auto& image : images)
+        errors.push_back (encode (image, artDir));
     for (const auto& e : errors)
         if (e.isNotEmpty())
             return fail (e);

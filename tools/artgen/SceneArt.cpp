@@ -24,6 +24,8 @@ const Section sections[] = {
     { "OUTPUT", { 872, 72, 95, 470 }, Accent::output },
 };
 
+// Capital heights in editor pixels: Inter's capitals at 11 px (titles), 9 px (legends) and 8 px,
+// the smallest size the panel uses.
 constexpr float legendCap = 6.5f, titleCap = 8.0f, smallCap = 5.8f;
 constexpr float legendTracking = 0.16f, titleTracking = 0.22f;
 
@@ -55,7 +57,7 @@ void drawTopBar (juce::Graphics& g, float s)
     text (g, "Ostrevan", Face::medium, 9.5f * s, 0.06f, 842.0f * s, 42.0f * s, juce::Justification::left, colour::title);
 
     recess (g, dev (s, presetWell), s, 4.0f);
-    text (g, "PRESET", Face::semiBold, 4.8f * s, 0.3f, 262.0f * s, 28.5f * s, juce::Justification::left,
+    text (g, "PRESET", Face::semiBold, smallCap * s, 0.3f, 262.0f * s, 29.0f * s, juce::Justification::left,
           colour::legend.withAlpha (0.7f));
 }
 
@@ -112,9 +114,9 @@ void drawKnobScale (juce::Graphics& g, const Knob& k, float s)
           colour::title.darker (0.15f));
     const auto endR = geo.tickOut + 1.5f;
     const auto lowEnd = polar (c, endR * s, start), highEnd = polar (c, endR * s, end);
-    text (g, withMinus (k.minText), Face::medium, smallCap * s * 0.9f, 0.05f, lowEnd.x - 1.0f * s, lowEnd.y + 6.5f * s,
+    text (g, withMinus (k.minText), Face::medium, smallCap * s, 0.05f, lowEnd.x - 1.0f * s, lowEnd.y + 6.5f * s,
           juce::Justification::right, colour::legend);
-    text (g, withMinus (k.maxText), Face::medium, smallCap * s * 0.9f, 0.05f, highEnd.x + 1.0f * s, highEnd.y + 6.5f * s,
+    text (g, withMinus (k.maxText), Face::medium, smallCap * s, 0.05f, highEnd.x + 1.0f * s, highEnd.y + 6.5f * s,
           juce::Justification::left, colour::legend);
 }
 
@@ -140,7 +142,7 @@ void drawFaderScale (juce::Graphics& g, float s)
         if (db != -18.0f)
         {
             const auto label = db > 0.0f ? "+" + juce::String ((int) db) : withMinus (juce::String ((int) db));
-            text (g, label, Face::medium, smallCap * s * 0.9f, 0.02f, 19.5f * s, (y + 2.2f) * s, juce::Justification::right,
+            text (g, label, Face::medium, smallCap * s, 0.02f, 19.5f * s, (y + 2.2f) * s, juce::Justification::right,
                   zero ? colour::title : colour::legend);
         }
     }
@@ -176,7 +178,7 @@ void drawMeterPair (juce::Graphics& g, const Meter& left, const Meter& right, bo
         g.setColour (colour::legend.withAlpha (0.8f));
         g.fillRect (dev (s, labelsRight ? x : x - 2.5f, y - 0.5f, 2.5f, 1.0f));
         const auto label = db == 0.0f ? juce::String ("0") : withMinus (juce::String ((int) db));
-        text (g, label, Face::medium, smallCap * s * 0.9f, 0.02f, (labelsRight ? x + 4.0f : x - 4.0f) * s, (y + 2.2f) * s,
+        text (g, label, Face::medium, smallCap * s, 0.02f, (labelsRight ? x + 4.0f : x - 4.0f) * s, (y + 2.2f) * s,
               labelsRight ? juce::Justification::left : juce::Justification::right, db == 0.0f ? colour::title : colour::legend);
     }
     text (g, "L", Face::semiBold, smallCap * s, 0.0f, ((float) left.bar.x + 2.0f) * s, ((float) left.clip.y - 5.5f) * s,

@@ -301,6 +301,30 @@ TEST (GUIDefinitionAtlases, ReadEachStripFrameFromItsOwnCellOfTheArtwork)
     }
 }
 
+TEST (GUIDefinitionAtlases, ReadTheBrandBarFramesAtTheImagesOwnPixels)
+{
+    // One image serves both resolutions, and the buttons halve their rectangles for the low
+    // one: both must land on the same frames of the picture.
+    namespace AL = ArtworkLayout;
+    const auto subs = guidef::drawnSubImages (definition());
+    const std::pair<const char*, AL::Rect> cases[] = { { "QD", AL::brandLogoFrames }, { "QD_Help", AL::brandHelpFrames } };
+    for (const auto& [name, frames] : cases)
+    {
+        const auto sub = std::find_if (subs.begin(), subs.end(), [n = juce::String (name)] (auto& s) { return s.owner == n; });
+        ASSERT_NE (sub, subs.end());
+        for (auto highRes : { true, false })
+            for (int f = 0; f < 2; ++f)
+            {
+                const auto r = guidef::sampledFrames (*sub, highRes)[(size_t) f];
+                const juce::Rectangle<float> expected ((float) frames.x, (float) (frames.y + f * frames.h / 2), (float) frames.w,
+                                                       (float) frames.h / 2.0f);
+                EXPECT_LT (r.getPosition().getDistanceFrom (expected.getPosition()), 0.01f) << name << " frame " << f;
+                EXPECT_NEAR (r.getWidth(), expected.getWidth(), 0.01f) << name;
+                EXPECT_NEAR (r.getHeight(), expected.getHeight(), 0.01f) << name;
+            }
+    }
+}
+
 TEST (GUIDefinitionTable, DrawnFeaturesOfTheBackgroundSitWhereTheElementsAre)
 {
     namespace AL = ArtworkLayout;
