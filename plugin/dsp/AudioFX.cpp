@@ -364,6 +364,7 @@ void AudioFX::resetStateMachine()
     for (auto& chain : chains)
         chain.forEachBlock ([] (auto& b) { b.reset(); });
     std::fill (scratchMemory.begin(), scratchMemory.end(), 0.0f);
+    idleChainLag = 0;
     hasSoundSinceReset = false;
     resetRequested.store (false);
 }
@@ -540,6 +541,7 @@ void AudioFX::switchChainIfNeeded() noexcept
     if (! change)
         return;
 
+    catchUpIdleChain (lfo, size, on);
     currentChain = 1 - currentChain;
     Chain& chain = chains[currentChain];
     chain.startLfos (lfo);
@@ -547,6 +549,24 @@ void AudioFX::switchChainIfNeeded() noexcept
     chainLfoOn[currentChain] = on;
     chain.resetFilters();
     chainStep = -chainStep;
+}
+
+void AudioFX::catchUpIdleChain (const LfoSettings& lfo, float size, int32_t on) noexcept
+{
+    // While steady, only the current chain's lines are written. The idle chain is about to sound
+    // with these settings, and its reads reach back at most its longest delay: the base delay
+    // plus the LFO's swing of 2 depth^2 / rate, plus the interpolation's points. Those samples
+    // it takes from the current chain's lines, which is what writing both all along would have
+    // left there; older samples it never reads before it is idle again.
+    const float rate = getSampleRate();
+    const float swing = on != 0 ? 2.0f * lfo.depth * lfo.depth / std::max (lfo.rate, 1.0e-3f) : 0.0f;
+    const float longest = std::min ((size + swing) * rate * 1.01f, Delay4pInterpolated::maxDelaySamples);
+    const int reach = std::min (idleChainLag, (int) longest + 16);
+    const Chain& from = chains[currentChain];
+    Chain& to = chains[1 - currentChain];
+    to.chainDelayLeft->copyRecentFrom (*from.chainDelayLeft, reach);
+    to.chainDelayRight->copyRecentFrom (*from.chainDelayRight, reach);
+    idleChainLag = 0;
 }
 
 void AudioFX::renderChainTimes (int c, float* left, float* right, int n) noexcept
@@ -667,13 +687,11 @@ void AudioFX::renderFeedback (int n) noexcept
             q.chain->chainDelayLeft->writeSamples (q.feedback.fedLeft + start, m);
             q.chain->chainDelayRight->writeSamples (q.feedback.fedRight + start, m);
         }
-        if constexpr (! crossfading)
-        {
-            // The idle chain's lines hold the same recent signal, ready for the next switch.
-            chains[old].chainDelayLeft->writeSamples (sounding[0].feedback.fedLeft + start, m);
-            chains[old].chainDelayRight->writeSamples (sounding[0].feedback.fedRight + start, m);
-        }
     }
+    // The idle chain's lines are to hold the same recent signal as the current chain's, ready for
+    // the next switch: they catch up at that switch (see catchUpIdleChain).
+    if constexpr (! crossfading)
+        idleChainLag = std::min (idleChainLag + n, Delay4pInterpolated::ringSize);
 
     if constexpr (crossfading)
     {

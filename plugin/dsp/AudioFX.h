@@ -131,6 +131,7 @@ private:
     void renderPanning (int n) noexcept;
     void renderChainInput (int n) noexcept;
     void switchChainIfNeeded() noexcept;
+    void catchUpIdleChain (const LfoSettings& lfo, float size, int32_t on) noexcept;
     void renderChainTimes (int chain, float* left, float* right, int n) noexcept;
     template <bool crossfading>
     void renderFeedback (int n) noexcept;
@@ -147,6 +148,8 @@ private:
     float chainDelayTime[2] { 0.03f, 0.03f };
     float chainStep;
     int32_t currentChain = 0;
+    // Samples written to the current chain's lines since the idle chain's last caught up.
+    int idleChainLag = 0;
     std::vector<float> scratchMemory;
     float* block[numBlocks] {};
     float* dcBlockerState = nullptr;

@@ -58,6 +58,20 @@ void Delay4pInterpolated::writeSamples (const float* source, int numSamples) noe
     }
 }
 
+void Delay4pInterpolated::copyRecentFrom (const Delay4pInterpolated& other, int numSamples) noexcept
+{
+    writePosition = other.writePosition;
+    numSamples = numSamples < ringSize ? numSamples : ringSize;
+    if (numSamples <= 0)
+        return;
+    // The samples at ring indices writePosition - numSamples up to writePosition - 1, in at most
+    // two pieces around the ring's end.
+    const int start = (writePosition - numSamples) & ringMask;
+    const int first = start + numSamples <= ringSize ? numSamples : ringSize - start;
+    std::memcpy (ring + start, other.ring + start, (size_t) first * sizeof (float));
+    std::memcpy (ring, other.ring, (size_t) (numSamples - first) * sizeof (float));
+}
+
 void Delay4pInterpolated::readSamplesScalar (float* output, int numSamples, const float* delayTimes) noexcept
 {
     const int base = writePosition - numSamples;
