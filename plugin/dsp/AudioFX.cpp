@@ -419,45 +419,45 @@ void AudioFX::handleResetAndMute() noexcept
 
 void AudioFX::renderInput (int n) noexcept
 {
-    // Input, denormal guard, gain and tilt, input peaks, mid/side, denormal guard again.
+    // Input (non-finite samples become 0), denormal guard, gain and tilt; input peaks; mid/side
+    // and the denormal guard again. A mono input feeds both sides.
     float* L = block[bL];
     float* R = block[bR];
+    float* gainL = block[bRampA];
+    float* gainR = block[bRampB];
     const int numInputs = getNumInputChannels();
     const bool stereoIn = numInputs >= 2 && inputs[1] != nullptr;
-    if (numInputs >= 1 && inputs[0] != nullptr)
-        BlockOps::copyFinite (L, inputs[0], n);
-    else
+    const float* inL = inputs[0];
+    if (numInputs < 1 || inL == nullptr)
+    {
         BlockOps::fill (L, 0.0f, n);
-    if (stereoIn)
-        BlockOps::copyFinite (R, inputs[1], n);
-    else
-        std::memcpy (R, L, (size_t) n * sizeof (float));
-    BlockOps::denormalGuard (L, n);
-    BlockOps::denormalGuard (R, n);
-    ramp (P::tilt, 0, block[bRampA], n);
-    ramp (P::tilt, 1, block[bRampB], n);
+        inL = L;
+    }
+    ramp (P::tilt, 0, gainL, n);
+    ramp (P::tilt, 1, gainR, n);
     if (inputFade.step != 0.0f)
     {
         inputFade.getSmoothedValueBlock (block[bTmp0], n);
-        BlockOps::mul (block[bRampA], block[bRampA], block[bTmp0], n);
-        BlockOps::mul (block[bRampB], block[bRampB], block[bTmp0], n);
+        BlockOps::mul (gainL, gainL, block[bTmp0], n);
+        BlockOps::mul (gainR, gainR, block[bTmp0], n);
     }
-    BlockOps::mul (L, L, block[bRampA], n);
-    BlockOps::mul (R, R, block[bRampB], n);
+    // Right first: with no input, L holds the zeros both read.
+    BlockOps::guardedInput (R, stereoIn ? inputs[1] : inL, gainR, n);
+    BlockOps::guardedInput (L, inL, gainL, n);
     raisePeak (inputLeft, BlockOps::peakMagnitude (L, n));
     if (! stereoIn)
     {
         copyPeak (inputLeft, inputRight);
+        BlockOps::denormalGuard (L, n);
+        BlockOps::denormalGuard (R, n);
     }
     else
     {
         raisePeak (inputRight, BlockOps::peakMagnitude (R, n));
         ramp (P::MS, 0, block[bRampA], n);
         ramp (P::MS, 1, block[bRampB], n);
-        BlockOps::midSide (L, R, block[bRampA], block[bRampB], n);
+        BlockOps::guardedMidSide (L, R, block[bRampA], block[bRampB], n);
     }
-    BlockOps::denormalGuard (L, n);
-    BlockOps::denormalGuard (R, n);
 }
 
 void AudioFX::renderPanning (int n) noexcept
@@ -485,12 +485,8 @@ void AudioFX::renderPanning (int n) noexcept
         // their reads would equal the reads of lines 1, 0, 3 and 2. The mirrored pair is taken as
         // the normal pair exchanged instead, and as nothing ever reads lines 4 to 7 they are not
         // written either.
-        float* t = block[bTmp0];
         for (int k = 0; k < 4; ++k)
-        {
-            BlockOps::mul (t, k < 2 ? L : R, g[k], n);
-            panDelays[(size_t) k]->writeSamples (t, n);
-        }
+            panDelays[(size_t) k]->writeProducts (k < 2 ? L : R, g[k], n);
         float* r[4] = { block[bTmp0], block[bTmp1], block[bTmp2], block[bTmp3] };
         for (int k = 0; k < 4; ++k)
             panDelays[(size_t) k]->readSamples (r[k], n, d[k]);
@@ -787,21 +783,17 @@ void AudioFX::mixChains (int n, bool crossfading, float*& wetLeft, float*& wetRi
 
 void AudioFX::renderDryAndMix (int n, const float* wetLeft, const float* wetRight) noexcept
 {
-    // Dry path with pan_dry_bypass, dry and wet gains, then the mute ramp.
-    float* dryL = block[bNormalL];
-    float* dryR = block[bNormalR];
-    ramp (P::pan_dry_bypass, 0, block[bRampA], n);
-    BlockOps::lerp (dryL, block[bNormalL], block[bL], block[bRampA], n);
-    BlockOps::lerp (dryR, block[bNormalR], block[bR], block[bRampA], n);
-    ramp (P::wet_gain, 0, block[bRampA], n);
-    ramp (P::dry_on_off, 0, block[bRampB], n);
-    float* outL = block[bL];
-    float* outR = block[bR];
-    BlockOps::mulAdd (outL, wetLeft, block[bRampA], dryL, block[bRampB], n);
-    BlockOps::mulAdd (outR, wetRight, block[bRampA], dryR, block[bRampB], n);
-    rampInto (*outputSmoother, block[bRampA], n);
-    BlockOps::mul (outL, outL, block[bRampA], n);
-    BlockOps::mul (outR, outR, block[bRampA], n);
+    // Dry path with pan_dry_bypass, dry and wet gains, then the mute ramp, in one pass per side.
+    float* bypass = block[bRampA];
+    float* wetGain = block[bRampB];
+    float* dryGain = block[bG0]; // the panning gains are used up
+    float* level = block[bG1];
+    ramp (P::pan_dry_bypass, 0, bypass, n);
+    ramp (P::wet_gain, 0, wetGain, n);
+    ramp (P::dry_on_off, 0, dryGain, n);
+    rampInto (*outputSmoother, level, n);
+    BlockOps::outputMix (block[bL], wetLeft, wetGain, block[bNormalL], block[bL], bypass, dryGain, level, n);
+    BlockOps::outputMix (block[bR], wetRight, wetGain, block[bNormalR], block[bR], bypass, dryGain, level, n);
 }
 
 void AudioFX::dropNonFiniteBlock (int n) noexcept

@@ -35,27 +35,46 @@ void Delay4pInterpolated::reset()
     writePosition = 0;
 }
 
-void Delay4pInterpolated::writeSamples (const float* source, int numSamples) noexcept
+template <typename Put>
+inline void Delay4pInterpolated::writeWith (int numSamples, Put&& put) noexcept
 {
+    // put (destination, first sample, count) writes count samples of the block from its first.
     if (numSamples <= 0)
         return;
+    int skip = 0;
     if (numSamples > ringSize)
     {
-        source += numSamples - ringSize;
+        skip = numSamples - ringSize;
         numSamples = ringSize;
     }
     if (writePosition + numSamples <= ringSize - 1)
     {
-        std::memcpy (ring + writePosition, source, (size_t) numSamples * sizeof (float));
+        put (ring + writePosition, skip, numSamples);
         writePosition += numSamples;
     }
     else
     {
         const int first = ringSize - writePosition;
-        std::memcpy (ring + writePosition, source, (size_t) first * sizeof (float));
-        std::memcpy (ring, source + first, (size_t) (numSamples - first) * sizeof (float));
+        put (ring + writePosition, skip, first);
+        put (ring, skip + first, numSamples - first);
         writePosition = numSamples - first;
     }
+}
+
+void Delay4pInterpolated::writeSamples (const float* source, int numSamples) noexcept
+{
+    writeWith (numSamples, [source] (float* to, int from, int count)
+               { std::memcpy (to, source + from, (size_t) count * sizeof (float)); });
+}
+
+TAVRO_VECTOR_CLONES
+void Delay4pInterpolated::writeProducts (const float* source, const float* gains, int numSamples) noexcept
+{
+    writeWith (numSamples, [source, gains] (float* to, int from, int count) TAVRO_INLINE
+               {
+                   for (int i = 0; i < count; ++i)
+                       to[i] = source[from + i] * gains[from + i];
+               });
 }
 
 void Delay4pInterpolated::copyRecentFrom (const Delay4pInterpolated& other, int numSamples) noexcept
