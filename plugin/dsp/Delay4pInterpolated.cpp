@@ -1,9 +1,77 @@
+// The eight-wide reads below inline the interpolation into their AVX2 routine: no call passes an
+// AVX vector, so the warning about such calls does not apply to this file.
+#if defined(__GNUC__) && ! defined(__clang__)
+ #pragma GCC diagnostic ignored "-Wpsabi"
+#endif
+
 #include "dsp/Delay4pInterpolated.h"
 
 #include "dsp/DspMath.h"
 
 #include <cstring>
 #include <cstdint>
+
+#if TAVRO_SSE2 && defined(__GNUC__) && defined(__x86_64__)
+ #include <immintrin.h>
+ #define TAVRO_WIDE_READS 1
+
+namespace
+{
+const bool cpuHasAvx2 = []
+{
+    __builtin_cpu_init();
+    return __builtin_cpu_supports ("avx2") != 0;
+}();
+
+// Eight outputs at a time of a moving delay, where the processor has AVX2; answers how many
+// outputs it wrote (whole groups of eight). The same steps as the four-wide loop of readFrom
+// below, lane for lane, so the same bits.
+__attribute__ ((target ("avx2")))
+int readMovingWide (const float* ring, float sampleRate, int base, float* output, int numSamples, const float* delayTimes) noexcept
+{
+    constexpr int ringMask = Delay4pInterpolated::ringMask;
+    const __m256 rate = _mm256_set1_ps (sampleRate);
+    const __m256 zero = _mm256_setzero_ps();
+    const __m256 maxD = _mm256_set1_ps (Delay4pInterpolated::maxDelaySamples);
+    const __m256i mask = _mm256_set1_epi32 (ringMask);
+    const __m256i lane = _mm256_setr_epi32 (0, 1, 2, 3, 4, 5, 6, 7);
+    const __m256i one = _mm256_set1_epi32 (1);
+    int i = 0;
+    for (; i + 8 <= numSamples; i += 8)
+    {
+        __m256 d = _mm256_mul_ps (_mm256_loadu_ps (delayTimes + i), rate);
+        d = _mm256_max_ps (d, zero);
+        d = _mm256_min_ps (d, maxD);
+        const __m256i di = _mm256_cvttps_epi32 (d);
+        const __m256 f = _mm256_sub_ps (d, _mm256_cvtepi32_ps (di));
+        const int d0 = _mm_cvtsi128_si32 (_mm256_castsi256_si128 (di));
+        const int low = (base + i - d0 - 2) & ringMask;
+        __m256 xm1, x0, x1, x2;
+        if (_mm256_movemask_epi8 (_mm256_cmpeq_epi32 (di, _mm256_set1_epi32 (d0))) == -1 && low + 7 + 2 + 1 <= ringMask)
+        {
+            const float* p = ring + low + 2;
+            xm1 = _mm256_loadu_ps (p + (d0 > 0 ? 1 : 0));
+            x0 = _mm256_loadu_ps (p);
+            x1 = _mm256_loadu_ps (p - 1);
+            x2 = _mm256_loadu_ps (p - 2);
+        }
+        else
+        {
+            const __m256i newer = _mm256_max_epi32 (_mm256_sub_epi32 (di, one), _mm256_setzero_si256());
+            const __m256i n = _mm256_add_epi32 (_mm256_set1_epi32 (base + i), lane);
+            const __m256i i0 = _mm256_and_si256 (_mm256_sub_epi32 (n, di), mask);
+            const __m256i i1 = _mm256_and_si256 (_mm256_sub_epi32 (i0, one), mask);
+            xm1 = _mm256_i32gather_ps (ring, _mm256_and_si256 (_mm256_sub_epi32 (n, newer), mask), 4);
+            x0 = _mm256_i32gather_ps (ring, i0, 4);
+            x1 = _mm256_i32gather_ps (ring, i1, 4);
+            x2 = _mm256_i32gather_ps (ring, _mm256_and_si256 (_mm256_sub_epi32 (i1, one), mask), 4);
+        }
+        _mm256_storeu_ps (output + i, DspMath::fourPoint (xm1, x0, x1, x2, f));
+    }
+    return i;
+}
+}
+#endif
 
 
 Delay4pInterpolated::Delay4pInterpolated()
@@ -187,6 +255,10 @@ void Delay4pInterpolated::readFrom (int base, float* output, int numSamples, con
     const __m128i onei = _mm_set1_epi32 (1);
     const __m128i zeroi = _mm_setzero_si128();
     int i = 0;
+ #if TAVRO_WIDE_READS
+    if (cpuHasAvx2)
+        i = readMovingWide (ring, sampleRate, base, output, numSamples, delayTimes);
+ #endif
     for (; i + 4 <= numSamples; i += 4)
     {
         __m128 d = _mm_mul_ps (_mm_loadu_ps (delayTimes + i), rate);
