@@ -46,14 +46,36 @@ int readMovingWide (const float* ring, float sampleRate, int base, float* output
         const __m256 f = _mm256_sub_ps (d, _mm256_cvtepi32_ps (di));
         const int d0 = _mm_cvtsi128_si32 (_mm256_castsi256_si128 (di));
         const int low = (base + i - d0 - 2) & ringMask;
+        const __m256i first = _mm256_set1_epi32 (d0);
+        const int same = _mm256_movemask_ps (_mm256_castsi256_ps (_mm256_cmpeq_epi32 (di, first)));
         __m256 xm1, x0, x1, x2;
-        if (_mm256_movemask_epi8 (_mm256_cmpeq_epi32 (di, _mm256_set1_epi32 (d0))) == -1 && low + 7 + 2 + 1 <= ringMask)
+        if (same == 0xff && low + 7 + 2 + 1 <= ringMask)
         {
             const float* p = ring + low + 2;
             xm1 = _mm256_loadu_ps (p + (d0 > 0 ? 1 : 0));
             x0 = _mm256_loadu_ps (p);
             x1 = _mm256_loadu_ps (p - 1);
             x2 = _mm256_loadu_ps (p - 2);
+            _mm256_storeu_ps (output + i, DspMath::fourPoint (xm1, x0, x1, x2, f));
+            continue;
+        }
+        // Where the whole part steps by one within the eight outputs, the lanes one sample further
+        // back take each point from the load one sample earlier.
+        const __m256 above = _mm256_castsi256_ps (_mm256_cmpeq_epi32 (di, _mm256_add_epi32 (first, one)));
+        const __m256 below = _mm256_castsi256_ps (_mm256_cmpeq_epi32 (di, _mm256_sub_epi32 (first, one)));
+        const int up = _mm256_movemask_ps (above), down = _mm256_movemask_ps (below);
+        const int shortest = (same | up) == 0xff ? d0 : ((same | down) == 0xff ? d0 - 1 : -1);
+        const int lowest = (base + i - shortest - 3) & ringMask; // x2 of a lane further back
+        if (shortest >= 1 && lowest + 3 + 1 + 7 <= ringMask)
+        {
+            const float* p = ring + lowest + 3; // x0 of a lane at the shortest delay
+            const __m256 back = shortest == d0 ? above : _mm256_castsi256_ps (_mm256_cmpeq_epi32 (di, first));
+            const __m256 a = _mm256_loadu_ps (p + 1), b = _mm256_loadu_ps (p), c = _mm256_loadu_ps (p - 1);
+            const __m256 e = _mm256_loadu_ps (p - 2), g = _mm256_loadu_ps (p - 3);
+            xm1 = _mm256_blendv_ps (a, b, back);
+            x0 = _mm256_blendv_ps (b, c, back);
+            x1 = _mm256_blendv_ps (c, e, back);
+            x2 = _mm256_blendv_ps (e, g, back);
         }
         else
         {
