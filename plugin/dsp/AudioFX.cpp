@@ -96,6 +96,8 @@ AudioFX::AudioFX() : chainFadeTime (defaultChainFadeTime)
     float* base = scratchMemory.data() + ((16 - (address & 15)) & 15) / sizeof (float);
     for (int b = 0; b < numBlocks; ++b)
         block[b] = base + (size_t) b * blockSize;
+    for (int r = 0; r < numRamps; ++r)
+        ramps[r].values = block[bRamps + r];
     dcBlockerState = base + (size_t) numBlocks * blockSize;
 
     brillianceParams.type = 0;
@@ -125,18 +127,50 @@ AudioFX::LfoSettings AudioFX::readLfoSettings() const noexcept
              plain (P::LFO_phase_spread) * lfoSpreadCyclesPerPercent };
 }
 
-void AudioFX::ramp (int index, int position, float* out, int n) noexcept
+int AudioFX::rampSlot (int index, int position) noexcept
 {
-    rampInto (smoother (index, position), out, n);
+    // The smoothers the engine drives, in parameter order; the mute ramp takes the last slot.
+    switch (index)
+    {
+        case P::tilt:           return 0 + position;
+        case P::MS:             return 2 + position;
+        case P::pan:            return 4 + position; // gains 0 to 3, delay times 4 to 7
+        case P::pan_delay:      return 12;
+        case P::feedback:       return 13;
+        case P::Colour_on_off:  return 14;
+        case P::dry_on_off:     return 15;
+        case P::wet_gain:       return 16;
+        case P::pan_dry_bypass: return 17;
+        case P::pan_wet_invert: return 18;
+        default:                return numRamps - 1;
+    }
 }
 
-void AudioFX::rampInto (ValueSmoother& s, float* out, int n) noexcept
+const float* AudioFX::ramp (int index, int position, int n) noexcept
 {
-    // Most smoothers rest; the block of their constant value is filled with the widest stores.
+    return rampInto (smoother (index, position), ramps[rampSlot (index, position)], n);
+}
+
+const float* AudioFX::rampInto (ValueSmoother& s, Ramp& r, int n) noexcept
+{
     if (s.rate == 0.0f || s.step == 0.0f)
-        BlockOps::fill (out, s.current, n);
+    {
+        // What getSmoothedValueBlock gives for a resting smoother: its value, n times.
+        uint32_t bits;
+        std::memcpy (&bits, &s.current, sizeof bits);
+        if (r.filled < n || r.valueBits != bits)
+        {
+            BlockOps::fill (r.values, s.current, n);
+            r.valueBits = bits;
+            r.filled = n;
+        }
+    }
     else
-        s.getSmoothedValueBlock (out, n);
+    {
+        s.getSmoothedValueBlock (r.values, n);
+        r.filled = 0;
+    }
+    return r.values;
 }
 
 void AudioFX::initStateMachine()
@@ -364,6 +398,9 @@ void AudioFX::resetStateMachine()
     for (auto& chain : chains)
         chain.forEachBlock ([] (auto& b) { b.reset(); });
     std::fill (scratchMemory.begin(), scratchMemory.end(), 0.0f);
+    for (auto& r : ramps)
+        r.filled = 0;
+    idleChainLag = 0;
     hasSoundSinceReset = false;
     resetRequested.store (false);
 }
@@ -418,56 +455,53 @@ void AudioFX::handleResetAndMute() noexcept
 
 void AudioFX::renderInput (int n) noexcept
 {
-    // Input, denormal guard, gain and tilt, input peaks, mid/side, denormal guard again.
+    // Input (non-finite samples become 0), denormal guard, gain and tilt; input peaks; mid/side
+    // and the denormal guard again. A mono input feeds both sides.
     float* L = block[bL];
     float* R = block[bR];
     const int numInputs = getNumInputChannels();
     const bool stereoIn = numInputs >= 2 && inputs[1] != nullptr;
-    if (numInputs >= 1 && inputs[0] != nullptr)
-        BlockOps::copyFinite (L, inputs[0], n);
-    else
+    const float* inL = inputs[0];
+    if (numInputs < 1 || inL == nullptr)
+    {
         BlockOps::fill (L, 0.0f, n);
-    if (stereoIn)
-        BlockOps::copyFinite (R, inputs[1], n);
-    else
-        std::memcpy (R, L, (size_t) n * sizeof (float));
-    BlockOps::denormalGuard (L, n);
-    BlockOps::denormalGuard (R, n);
-    ramp (P::tilt, 0, block[bRampA], n);
-    ramp (P::tilt, 1, block[bRampB], n);
+        inL = L;
+    }
+    const float* gainL = ramp (P::tilt, 0, n);
+    const float* gainR = ramp (P::tilt, 1, n);
     if (inputFade.step != 0.0f)
     {
         inputFade.getSmoothedValueBlock (block[bTmp0], n);
-        BlockOps::mul (block[bRampA], block[bRampA], block[bTmp0], n);
-        BlockOps::mul (block[bRampB], block[bRampB], block[bTmp0], n);
+        BlockOps::mul (block[bRampA], gainL, block[bTmp0], n);
+        BlockOps::mul (block[bRampB], gainR, block[bTmp0], n);
+        gainL = block[bRampA];
+        gainR = block[bRampB];
     }
-    BlockOps::mul (L, L, block[bRampA], n);
-    BlockOps::mul (R, R, block[bRampB], n);
+    // Right first: with no input, L holds the zeros both read.
+    BlockOps::guardedInput (R, stereoIn ? inputs[1] : inL, gainR, n);
+    BlockOps::guardedInput (L, inL, gainL, n);
     raisePeak (inputLeft, BlockOps::peakMagnitude (L, n));
     if (! stereoIn)
     {
         copyPeak (inputLeft, inputRight);
+        BlockOps::denormalGuard (L, n);
+        BlockOps::denormalGuard (R, n);
     }
     else
     {
         raisePeak (inputRight, BlockOps::peakMagnitude (R, n));
-        ramp (P::MS, 0, block[bRampA], n);
-        ramp (P::MS, 1, block[bRampB], n);
-        BlockOps::midSide (L, R, block[bRampA], block[bRampB], n);
+        BlockOps::guardedMidSide (L, R, ramp (P::MS, 0, n), ramp (P::MS, 1, n), n);
     }
-    BlockOps::denormalGuard (L, n);
-    BlockOps::denormalGuard (R, n);
 }
 
 void AudioFX::renderPanning (int n) noexcept
 {
     float* L = block[bL];
     float* R = block[bR];
-    float* g[4] = { block[bG0], block[bG1], block[bG2], block[bG3] };
+    const float* g[4];
     for (int k = 0; k < 4; ++k)
-        ramp (P::pan, k, g[k], n);
-    float* w = block[bW];
-    ramp (P::pan_delay, 0, w, n);
+        g[k] = ramp (P::pan, k, n);
+    const float* w = ramp (P::pan_delay, 0, n);
 
     const float panDelay = plain (P::pan_delay);
     const bool delayMode = panDelay == 1.0f && w[0] > 0.999f;
@@ -477,19 +511,15 @@ void AudioFX::renderPanning (int n) noexcept
     float* normalR = block[bNormalR];
     if (! levelMode)
     {
-        float* d[4] = { block[bD0], block[bD1], block[bD2], block[bD3] };
+        const float* d[4];
         for (int k = 0; k < 4; ++k)
-            ramp (P::pan, 4 + k, d[k], n);
+            d[k] = ramp (P::pan, 4 + k, n);
         // Lines 4 to 7 would carry the mirrored mix: the same paths with the sides exchanged, so
         // their reads would equal the reads of lines 1, 0, 3 and 2. The mirrored pair is taken as
         // the normal pair exchanged instead, and as nothing ever reads lines 4 to 7 they are not
         // written either.
-        float* t = block[bTmp0];
         for (int k = 0; k < 4; ++k)
-        {
-            BlockOps::mul (t, k < 2 ? L : R, g[k], n);
-            panDelays[(size_t) k]->writeSamples (t, n);
-        }
+            panDelays[(size_t) k]->writeProducts (k < 2 ? L : R, g[k], n);
         float* r[4] = { block[bTmp0], block[bTmp1], block[bTmp2], block[bTmp3] };
         for (int k = 0; k < 4; ++k)
             panDelays[(size_t) k]->readSamples (r[k], n, d[k]);
@@ -500,7 +530,7 @@ void AudioFX::renderPanning (int n) noexcept
         }
         else
         {
-            float* delayed = block[bD0]; // delay times are used up
+            float* delayed = block[bD0];
             float* undelayed = block[bD1];
             BlockOps::add (delayed, r[0], r[2], n);
             BlockOps::mulAdd (undelayed, L, g[0], R, g[2], n);
@@ -521,9 +551,9 @@ void AudioFX::renderChainInput (int n) noexcept
 {
     // The chains take a blend of the normal and the mirrored pair; the mirrored pair is the
     // normal pair exchanged (mirroredLeft is normalRight, mirroredRight is normalLeft).
-    ramp (P::pan_wet_invert, 0, block[bRampA], n);
-    BlockOps::lerp (block[bChainInL], block[bNormalR], block[bNormalL], block[bRampA], n);
-    BlockOps::lerp (block[bChainInR], block[bNormalL], block[bNormalR], block[bRampA], n);
+    const float* invert = ramp (P::pan_wet_invert, 0, n);
+    BlockOps::lerp (block[bChainInL], block[bNormalR], block[bNormalL], invert, n);
+    BlockOps::lerp (block[bChainInR], block[bNormalL], block[bNormalR], invert, n);
 }
 
 void AudioFX::switchChainIfNeeded() noexcept
@@ -540,6 +570,7 @@ void AudioFX::switchChainIfNeeded() noexcept
     if (! change)
         return;
 
+    catchUpIdleChain (lfo, size, on);
     currentChain = 1 - currentChain;
     Chain& chain = chains[currentChain];
     chain.startLfos (lfo);
@@ -547,6 +578,24 @@ void AudioFX::switchChainIfNeeded() noexcept
     chainLfoOn[currentChain] = on;
     chain.resetFilters();
     chainStep = -chainStep;
+}
+
+void AudioFX::catchUpIdleChain (const LfoSettings& lfo, float size, int32_t on) noexcept
+{
+    // While steady, only the current chain's lines are written. The idle chain is about to sound
+    // with these settings, and its reads reach back at most its longest delay: the base delay
+    // plus the LFO's swing of 2 depth^2 / rate, plus the interpolation's points. Those samples
+    // it takes from the current chain's lines, which is what writing both all along would have
+    // left there; older samples it never reads before it is idle again.
+    const float rate = getSampleRate();
+    const float swing = on != 0 ? 2.0f * lfo.depth * lfo.depth / std::max (lfo.rate, 1.0e-3f) : 0.0f;
+    const float longest = std::min ((size + swing) * rate * 1.01f, Delay4pInterpolated::maxDelaySamples);
+    const int reach = std::min (idleChainLag, (int) longest + 16);
+    const Chain& from = chains[currentChain];
+    Chain& to = chains[1 - currentChain];
+    to.chainDelayLeft->copyRecentFrom (*from.chainDelayLeft, reach);
+    to.chainDelayRight->copyRecentFrom (*from.chainDelayRight, reach);
+    idleChainLag = 0;
 }
 
 void AudioFX::renderChainTimes (int c, float* left, float* right, int n) noexcept
@@ -614,7 +663,7 @@ void AudioFX::renderFeedback (int n) noexcept
         ChainFeedback f;
         f.readLeft = block[bTmp0 + 2 * q];
         f.readRight = block[bTmp1 + 2 * q];
-        f.feedback = block[bFeedback];
+        f.feedback = rampValues (P::feedback, 0);
         f.inLeft = block[bChainInL];
         f.inRight = block[bChainInR];
         f.fedLeft = block[bD0 + 2 * q];
@@ -667,13 +716,11 @@ void AudioFX::renderFeedback (int n) noexcept
             q.chain->chainDelayLeft->writeSamples (q.feedback.fedLeft + start, m);
             q.chain->chainDelayRight->writeSamples (q.feedback.fedRight + start, m);
         }
-        if constexpr (! crossfading)
-        {
-            // The idle chain's lines hold the same recent signal, ready for the next switch.
-            chains[old].chainDelayLeft->writeSamples (sounding[0].feedback.fedLeft + start, m);
-            chains[old].chainDelayRight->writeSamples (sounding[0].feedback.fedRight + start, m);
-        }
     }
+    // The idle chain's lines are to hold the same recent signal as the current chain's, ready for
+    // the next switch: they catch up at that switch (see catchUpIdleChain).
+    if constexpr (! crossfading)
+        idleChainLag = std::min (idleChainLag + n, Delay4pInterpolated::ringSize);
 
     if constexpr (crossfading)
     {
@@ -706,7 +753,7 @@ bool AudioFX::colourPipeline (int n) noexcept
 
 void AudioFX::colourChains (int n, bool crossfading) noexcept
 {
-    const float* colour = block[bColour];
+    const float* colour = rampValues (P::Colour_on_off, 0);
     if (! crossfading && colourPipeline (n))
     {
         for (int side = 0; side < 2; ++side)
@@ -769,21 +816,13 @@ void AudioFX::mixChains (int n, bool crossfading, float*& wetLeft, float*& wetRi
 
 void AudioFX::renderDryAndMix (int n, const float* wetLeft, const float* wetRight) noexcept
 {
-    // Dry path with pan_dry_bypass, dry and wet gains, then the mute ramp.
-    float* dryL = block[bNormalL];
-    float* dryR = block[bNormalR];
-    ramp (P::pan_dry_bypass, 0, block[bRampA], n);
-    BlockOps::lerp (dryL, block[bNormalL], block[bL], block[bRampA], n);
-    BlockOps::lerp (dryR, block[bNormalR], block[bR], block[bRampA], n);
-    ramp (P::wet_gain, 0, block[bRampA], n);
-    ramp (P::dry_on_off, 0, block[bRampB], n);
-    float* outL = block[bL];
-    float* outR = block[bR];
-    BlockOps::mulAdd (outL, wetLeft, block[bRampA], dryL, block[bRampB], n);
-    BlockOps::mulAdd (outR, wetRight, block[bRampA], dryR, block[bRampB], n);
-    rampInto (*outputSmoother, block[bRampA], n);
-    BlockOps::mul (outL, outL, block[bRampA], n);
-    BlockOps::mul (outR, outR, block[bRampA], n);
+    // Dry path with pan_dry_bypass, dry and wet gains, then the mute ramp, in one pass per side.
+    const float* bypass = ramp (P::pan_dry_bypass, 0, n);
+    const float* wetGain = ramp (P::wet_gain, 0, n);
+    const float* dryGain = ramp (P::dry_on_off, 0, n);
+    const float* level = rampInto (*outputSmoother, ramps[numRamps - 1], n);
+    BlockOps::outputMix (block[bL], wetLeft, wetGain, block[bNormalL], block[bL], bypass, dryGain, level, n);
+    BlockOps::outputMix (block[bR], wetRight, wetGain, block[bNormalR], block[bR], bypass, dryGain, level, n);
 }
 
 void AudioFX::dropNonFiniteBlock (int n) noexcept
@@ -840,8 +879,8 @@ void AudioFX::renderAudio (int numSamples)
     if (crossfading)
         renderChainTimes (1 - currentChain, block[bTimeOldL], block[bTimeOldR], n);
     renderChainTimes (currentChain, block[bTimeCurL], block[bTimeCurR], n);
-    ramp (P::Colour_on_off, 0, block[bColour], n);
-    ramp (P::feedback, 0, block[bFeedback], n);
+    ramp (P::Colour_on_off, 0, n);
+    ramp (P::feedback, 0, n);
     if (crossfading)
         renderFeedback<true> (n);
     else

@@ -100,20 +100,34 @@ private:
 
     enum Block
     {
-        bL, bR, bRampA, bRampB, bG0, bG1, bG2, bG3, bD0, bD1, bD2, bD3, bW,
+        bL, bR, bRampA, bRampB, bD0, bD1, bD2, bD3,
         bNormalL, bNormalR, bChainInL, bChainInR,
-        bTimeOldL, bTimeOldR, bTimeCurL, bTimeCurR, bColour, bFeedback,
+        bTimeOldL, bTimeOldR, bTimeCurL, bTimeCurR,
         bWet0L, bWet0R, bWet1L, bWet1R, bPosition, bTmp0, bTmp1, bTmp2, bTmp3,
         bInterleaved, // four blocks wide
-        numBlocks = bInterleaved + 4
+        bRamps = bInterleaved + 4,
+        numBlocks = bRamps + 20 // one block per smoother ramp, see rampSlot
     };
+
+    // The block of one smoother's ramp. A resting smoother gives the same values block after
+    // block, so its block is filled again only when its value or the length grows.
+    struct Ramp
+    {
+        float* values = nullptr;
+        uint32_t valueBits = 0;
+        int filled = 0;
+    };
+    static constexpr int numRamps = numBlocks - bRamps;
+    static int rampSlot (int index, int position) noexcept;
 
     static std::array<std::unique_ptr<Delay4pInterpolated>, 8> createPanDelays();
     float plain (int index) const noexcept;
     LfoSettings readLfoSettings() const noexcept;
     ValueSmoother& smoother (int index, int position) noexcept { return *smoothers[(size_t) index][(size_t) position]; }
-    void ramp (int index, int position, float* out, int n) noexcept;
-    static void rampInto (ValueSmoother& s, float* out, int n) noexcept;
+    const float* ramp (int index, int position, int n) noexcept;
+    static const float* rampInto (ValueSmoother& s, Ramp& r, int n) noexcept;
+    // This block's ramp of a smoother that ramp () has already advanced.
+    const float* rampValues (int index, int position) const noexcept { return ramps[rampSlot (index, position)].values; }
     float* wetBlock (int chain, int side) const noexcept { return block[bWet0L + 2 * chain + side]; }
 
     template <typename Filter, typename Params>
@@ -131,6 +145,7 @@ private:
     void renderPanning (int n) noexcept;
     void renderChainInput (int n) noexcept;
     void switchChainIfNeeded() noexcept;
+    void catchUpIdleChain (const LfoSettings& lfo, float size, int32_t on) noexcept;
     void renderChainTimes (int chain, float* left, float* right, int n) noexcept;
     template <bool crossfading>
     void renderFeedback (int n) noexcept;
@@ -147,8 +162,11 @@ private:
     float chainDelayTime[2] { 0.03f, 0.03f };
     float chainStep;
     int32_t currentChain = 0;
+    // Samples written to the current chain's lines since the idle chain's last caught up.
+    int idleChainLag = 0;
     std::vector<float> scratchMemory;
     float* block[numBlocks] {};
+    Ramp ramps[numRamps];
     float* dcBlockerState = nullptr;
     // Created before the chains (the order of the members), so destroyed after them.
     std::array<std::unique_ptr<Delay4pInterpolated>, 8> panDelays = createPanDelays();

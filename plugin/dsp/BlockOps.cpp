@@ -78,6 +78,39 @@ inline void fillLoop (float* out, float value, int n) noexcept
         out[i] = value;
 }
 
+inline float guardAt (int i) noexcept { return (i & 1) == 0 ? 1.0e-7f : -1.0e-7f; }
+
+inline void guardedInputLoop (float* out, const float* in, const float* gain, int n) noexcept
+{
+    constexpr float inf = std::numeric_limits<float>::infinity();
+    for (int i = 0; i < n; ++i)
+    {
+        const float x = std::fabs (in[i]) < inf ? in[i] : 0.0f;
+        out[i] = (x + guardAt (i)) * gain[i];
+    }
+}
+
+inline void guardedMidSideLoop (float* left, float* right, const float* mid, const float* side, int n) noexcept
+{
+    for (int i = 0; i < n; ++i)
+    {
+        const float m = (left[i] + right[i]) * mid[i];
+        const float s = (left[i] - right[i]) * side[i];
+        left[i] = (m + s) + guardAt (i);
+        right[i] = (m - s) + guardAt (i);
+    }
+}
+
+inline void outputMixLoop (float* out, const float* wet, const float* wetGain, const float* dry, const float* direct,
+                           const float* bypass, const float* dryGain, const float* level, int n) noexcept
+{
+    for (int i = 0; i < n; ++i)
+    {
+        const float d = dry[i] * (1.0f - bypass[i]) + direct[i] * bypass[i];
+        out[i] = (wet[i] * wetGain[i] + d * dryGain[i]) * level[i];
+    }
+}
+
 // The reductions keep their order of comparison: four running lanes in the vector form.
 inline float peakMagnitudeScalar (const float* x, int n) noexcept
 {
@@ -124,6 +157,16 @@ TAVRO_VECTOR_CLONES void midSide (float* left, float* right, const float* mid, c
 TAVRO_VECTOR_CLONES void denormalGuard (float* x, int n) noexcept { denormalGuardLoop (x, n); }
 TAVRO_VECTOR_CLONES void copyFinite (float* out, const float* in, int n) noexcept { copyFiniteLoop (out, in, n); }
 TAVRO_VECTOR_CLONES void fill (float* out, float value, int n) noexcept { fillLoop (out, value, n); }
+TAVRO_VECTOR_CLONES void guardedInput (float* out, const float* in, const float* gain, int n) noexcept { guardedInputLoop (out, in, gain, n); }
+TAVRO_VECTOR_CLONES void guardedMidSide (float* left, float* right, const float* mid, const float* side, int n) noexcept
+{
+    guardedMidSideLoop (left, right, mid, side, n);
+}
+TAVRO_VECTOR_CLONES void outputMix (float* out, const float* wet, const float* wetGain, const float* dry, const float* direct,
+                                    const float* bypass, const float* dryGain, const float* level, int n) noexcept
+{
+    outputMixLoop (out, wet, wetGain, dry, direct, bypass, dryGain, level, n);
+}
 
 #if TAVRO_SSE2
 namespace

@@ -28,6 +28,15 @@ float peakMagnitude (const float* x, int n) noexcept;
 bool allFinite (const float* x, int n) noexcept;
 void fill (float* out, float value, int n) noexcept;
 
+// Whole stages in one pass, each the same operations per sample as the single steps in turn:
+// out = (copyFinite (in), denormalGuard) * gain
+void guardedInput (float* out, const float* in, const float* gain, int n) noexcept;
+// midSide, then denormalGuard on both sides
+void guardedMidSide (float* left, float* right, const float* mid, const float* side, int n) noexcept;
+// out = (wet * wetGain + lerp (dry, direct, bypass) * dryGain) * level
+void outputMix (float* out, const float* wet, const float* wetGain, const float* dry, const float* direct, const float* bypass,
+                const float* dryGain, const float* level, int n) noexcept;
+
 // The same operations in the plain build, for checking.
 namespace scalar
 {

@@ -44,9 +44,11 @@ constexpr float pi = juce::MathConstants<float>::pi;
 constexpr float gainPerDecibel = 1.1220185f;
 constexpr float rootGainPerDecibel = 1.05925f;
 
+// The two templates below are always inlined, so with a wide vector type they take the
+// instruction set of the routine they are inlined into.
 // tan(w) to the fifth power of its series: no transcendental call per sample.
 template <typename V>
-inline V tanSeries (V w) noexcept
+TAVRO_INLINE inline V tanSeries (V w) noexcept
 {
     const V w2 = w * w;
     return w + (w2 * w) * ((1.0f / 3.0f) + (2.0f / 15.0f) * w2);
@@ -55,7 +57,7 @@ inline V tanSeries (V w) noexcept
 // Third-order four-point (Catmull-Rom) interpolation between x0 and x1 at fraction f, with xm1
 // the point before x0 and x2 the point after x1.
 template <typename V>
-inline V fourPoint (V xm1, V x0, V x1, V x2, V f) noexcept
+TAVRO_INLINE inline V fourPoint (V xm1, V x0, V x1, V x2, V f) noexcept
 {
     const V c = (x1 - xm1) * 0.5f;
     const V v = x0 - x1;

@@ -438,12 +438,40 @@ TEST (AudioFXEngine, ChainCrossfadesMuteAndResetDoNotClick)
         EXPECT_LT (clickAround (e, 0.3, 0.8, [&] { e.set (P::LFO_on_off, 1); }), limit) << "LFO on";
         EXPECT_LT (clickAround (e, 0.3, 0.8, [&] { e.set (P::LFO_on_off, 0); }), limit) << "LFO off";
     }
+
     {
         Engine e;
         e.set (P::feedback, 50);
         EXPECT_LT (clickAround (e, 0.4, 0.8, [&] { e.processor.mute (true); }), limit) << "mute";
         EXPECT_LT (clickAround (e, 0.2, 0.6, [&] { e.processor.mute (false); }), limit) << "unmute";
         EXPECT_LT (clickAround (e, 0.4, 0.8, [&] { e.engine->resetRequested.store (true); }), limit) << "reset";
+    }
+}
+
+TEST (AudioFXEngine, ChainThatTakesOverSoundsWithTheRecentPast)
+{
+    // Noise for longer than the delay lines hold, then silence for longer than any delay: the
+    // chain that takes over at the switch must sound with that silence, as the current chain
+    // would, not with older noise. Both chains take their turn, the second with a deep LFO whose
+    // delays reach furthest back.
+    Engine e;
+    e.set (P::dry_on_off, 0);
+    e.set (P::LFO_amount, 100);
+    e.set (P::LFO_frequency, 0.5f);
+    std::mt19937 random (4);
+    std::uniform_real_distribution<float> noise (-0.5f, 0.5f);
+    const std::function<void()> switches[] = { [&] { e.set (P::size, 45); }, [&] { e.set (P::LFO_on_off, 1); } };
+    for (const auto& change : switches)
+    {
+        std::vector<float> x ((size_t) (1.8 * e.sampleRate)), l, r;
+        for (auto& v : x)
+            v = noise (random);
+        e.run (x, x, l, r);
+        ASSERT_GT (peak (l), 0.05f);
+        e.run (e.silence (0.3), e.silence (0.3), l, r);
+        change();
+        e.run (e.silence (0.25), e.silence (0.25), l, r);
+        EXPECT_LT (std::max (peak (l), peak (r)), 1.0e-4f);
     }
 }
 
