@@ -134,8 +134,7 @@ int main (int argc, char** argv)
             std::printf ("%-6d %-30s %12.2f %12.1f\n", blockSize, row.name, nsPerSample, seconds / row.cpu);
         }
         const double ratio = rows[0].cpu / (rows[1].cpu + rows[2].cpu);
-        std::printf ("%-6d %-30s %12.3f%s\n", blockSize, "ratio Tavro/(Haas+StereoTools)", ratio,
-                     blockSize == 512 ? (ratio <= 0.5 ? "   goal <= 0.5: met" : "   goal <= 0.5: NOT met") : "");
+        std::printf ("%-6d %-30s %12.3f\n", blockSize, "ratio Tavro/(Haas+StereoTools)", ratio);
     }
     return status;
 }

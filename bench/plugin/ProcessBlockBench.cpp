@@ -12,6 +12,8 @@
 
 namespace
 {
+namespace P = AudioFXParameterDEF;
+
 enum Case { defaults, delayPanning, lfoOn, crossfadeEveryBlock, feedback99, bypassed, monoInput, allChanging, fullEffect };
 const char* caseNames[] = { "defaults", "delay_panning", "lfo_on", "crossfade_every_block", "feedback_99",
                             "bypassed", "mono_input", "all_parameters_changing", "full_effect" };
@@ -38,14 +40,14 @@ void processBlockBench (benchmark::State& state)
 
     if (which == delayPanning || which == fullEffect)
     {
-        setPlain (processor, 5, 1.0f);
-        setPlain (processor, 3, 0.4f);
-        setPlain (processor, 4, 60.0f);
+        setPlain (processor, P::pan_delay, 1.0f);
+        setPlain (processor, P::pan, 0.4f);
+        setPlain (processor, P::width, 60.0f);
     }
     if (which == lfoOn || which == fullEffect)
-        setPlain (processor, 13, 1.0f);
+        setPlain (processor, P::LFO_on_off, 1.0f);
     if (which == feedback99)
-        setPlain (processor, 7, 99.0f);
+        setPlain (processor, P::feedback, 99.0f);
 
     std::mt19937 random (1);
     std::uniform_real_distribution<float> noise (-0.5f, 0.5f);
@@ -57,7 +59,7 @@ void processBlockBench (benchmark::State& state)
     auto block = [&] (long index)
     {
         if (which == crossfadeEveryBlock)
-            setPlain (processor, 6, (index & 1) != 0 ? 30.0f : 31.0f);
+            setPlain (processor, P::size, (index & 1) != 0 ? 30.0f : 31.0f);
         if (which == allChanging)
             for (int p = 0; p < processor.getNumParameterObjects(); ++p)
                 processor.getParameterObject (p)->setValue (noise (random) + 0.5f);

@@ -15,9 +15,7 @@
 
 namespace
 {
-enum { pGain, pTilt, pMS, pPan, pWidth, pPanDelay, pSize, pFeedback, pPhaseLeft, pPhaseRight, pLfoFrequency, pLfoAmount,
-       pLfoSpread, pLfoOn, pBass, pBody, pPresence, pBrilliance, pColour, pDry, pWetOn, pWetGain, pPanDryBypass, pPanWetInvert,
-       numParams };
+namespace P = AudioFXParameterDEF;
 
 struct Digest
 {
@@ -69,13 +67,13 @@ uint64_t runScenario (int scenario, double rate)
 
     if (scenario == 0 || scenario == 4 || scenario == 5 || scenario == 6 || scenario == 7)
     {
-        setPlain (processor, pPanDelay, 1.0f);
-        setPlain (processor, pPan, 0.4f);
-        setPlain (processor, pWidth, 60.0f);
-        setPlain (processor, pLfoOn, 1.0f);
+        setPlain (processor, P::pan_delay, 1.0f);
+        setPlain (processor, P::pan, 0.4f);
+        setPlain (processor, P::width, 60.0f);
+        setPlain (processor, P::LFO_on_off, 1.0f);
     }
     if (scenario == 7)
-        setPlain (processor, pSize, 0.1f);
+        setPlain (processor, P::size, 0.1f);
 
     Digest digest;
     juce::MidiBuffer midi;
@@ -93,37 +91,37 @@ uint64_t runScenario (int scenario, double rate)
             case 1:
                 if (blockIndex % 3 == 0)
                     for (int k = 0; k < 3; ++k)
-                        setRandom (processor, (int) (random() % numParams), random);
+                        setRandom (processor, (int) (random() % P::numParameters), random);
                 break;
             case 2:
-                setPlain (processor, pFeedback, 90.0f);
+                setPlain (processor, P::feedback, 90.0f);
                 if (blockIndex % 40 == 0)
-                    setPlain (processor, pSize, 1.0f + (float) (random() % 49));
+                    setPlain (processor, P::size, 1.0f + (float) (random() % 49));
                 if (blockIndex % 57 == 0)
-                    setPlain (processor, pLfoOn, (float) ((blockIndex / 57) & 1));
+                    setPlain (processor, P::LFO_on_off, (float) ((blockIndex / 57) & 1));
                 if (blockIndex % 23 == 0)
-                    setRandom (processor, pLfoFrequency, random);
+                    setRandom (processor, P::LFO_frequency, random);
                 if (blockIndex % 31 == 0)
-                    setRandom (processor, pLfoSpread, random);
+                    setRandom (processor, P::LFO_phase_spread, random);
                 break;
             case 3:
                 if (blockIndex % 25 == 0)
-                    setPlain (processor, pPanDelay, (float) ((blockIndex / 25) & 1));
+                    setPlain (processor, P::pan_delay, (float) ((blockIndex / 25) & 1));
                 if (blockIndex % 17 == 0)
-                    setRandom (processor, pPan, random);
+                    setRandom (processor, P::pan, random);
                 if (blockIndex % 29 == 0)
-                    setRandom (processor, pWidth, random);
+                    setRandom (processor, P::width, random);
                 break;
             case 6:
                 if (blockIndex % 20 == 0)
-                    setRandom (processor, pBass + (int) (random() % 4), random);
+                    setRandom (processor, P::bass + (int) (random() % 4), random);
                 if (blockIndex % 45 == 0)
-                    setRandom (processor, pColour, random);
+                    setRandom (processor, P::Colour_on_off, random);
                 break;
             case 7:
                 if (blockIndex % 60 == 0)
-                    setPlain (processor, pSize, 0.1f + 0.05f * (float) (random() % 10));
-                setPlain (processor, pFeedback, 95.0f);
+                    setPlain (processor, P::size, 0.1f + 0.05f * (float) (random() % 10));
+                setPlain (processor, P::feedback, 95.0f);
                 break;
             default:
                 break;

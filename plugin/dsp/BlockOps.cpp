@@ -1,48 +1,47 @@
 #include "dsp/BlockOps.h"
 
+#include "dsp/DspMath.h"
+
 #include <cmath>
 #include <limits>
 
-#if defined(__SSE2__) || defined(_M_X64)
- #include <emmintrin.h>
- #define TAVRO_BLOCK_SSE2 1
-#endif
-
-namespace BlockOps
+namespace
 {
-namespace scalar
-{
-void mul (float* out, const float* a, const float* b, int n) noexcept
+// Each operation is written once, as a plain loop of per-sample IEEE operations. The scalar
+// forms use it as it stands; the block forms are the same loop built once per instruction set,
+// where the compiler runs it as wide as the processor allows. Neither reorders an operation, so
+// both give the same bits.
+inline void mulLoop (float* out, const float* a, const float* b, int n) noexcept
 {
     for (int i = 0; i < n; ++i)
         out[i] = a[i] * b[i];
 }
 
-void add (float* out, const float* a, const float* b, int n) noexcept
+inline void addLoop (float* out, const float* a, const float* b, int n) noexcept
 {
     for (int i = 0; i < n; ++i)
         out[i] = a[i] + b[i];
 }
 
-void mulAdd (float* out, const float* a, const float* x, const float* b, const float* y, int n) noexcept
+inline void mulAddLoop (float* out, const float* a, const float* x, const float* b, const float* y, int n) noexcept
 {
     for (int i = 0; i < n; ++i)
         out[i] = a[i] * x[i] + b[i] * y[i];
 }
 
-void lerp (float* out, const float* a, const float* b, const float* w, int n) noexcept
+inline void lerpLoop (float* out, const float* a, const float* b, const float* w, int n) noexcept
 {
     for (int i = 0; i < n; ++i)
         out[i] = a[i] * (1.0f - w[i]) + b[i] * w[i];
 }
 
-void mean (float* out, const float* a, const float* b, int n) noexcept
+inline void meanLoop (float* out, const float* a, const float* b, int n) noexcept
 {
     for (int i = 0; i < n; ++i)
         out[i] = (a[i] + b[i]) * 0.5f;
 }
 
-void midSide (float* left, float* right, const float* mid, const float* side, int n) noexcept
+inline void midSideLoop (float* left, float* right, const float* mid, const float* side, int n) noexcept
 {
     for (int i = 0; i < n; ++i)
     {
@@ -53,20 +52,67 @@ void midSide (float* left, float* right, const float* mid, const float* side, in
     }
 }
 
-void denormalGuard (float* x, int n) noexcept
+inline void denormalGuardLoop (float* x, int n) noexcept
 {
-    for (int i = 0; i < n; ++i)
-        x[i] += (i & 1) == 0 ? 1.0e-7f : -1.0e-7f;
+    // In pairs, so the loop has no test of the parity per sample.
+    int i = 0;
+    for (; i + 2 <= n; i += 2)
+    {
+        x[i] += 1.0e-7f;
+        x[i + 1] += -1.0e-7f;
+    }
+    if (i < n)
+        x[i] += 1.0e-7f;
 }
 
-void copyFinite (float* out, const float* in, int n) noexcept
+inline void copyFiniteLoop (float* out, const float* in, int n) noexcept
 {
     constexpr float inf = std::numeric_limits<float>::infinity();
     for (int i = 0; i < n; ++i)
         out[i] = std::fabs (in[i]) < inf ? in[i] : 0.0f;
 }
 
-float peakMagnitude (const float* x, int n) noexcept
+inline void fillLoop (float* out, float value, int n) noexcept
+{
+    for (int i = 0; i < n; ++i)
+        out[i] = value;
+}
+
+inline float guardAt (int i) noexcept { return (i & 1) == 0 ? 1.0e-7f : -1.0e-7f; }
+
+inline void guardedInputLoop (float* out, const float* in, const float* gain, int n) noexcept
+{
+    constexpr float inf = std::numeric_limits<float>::infinity();
+    for (int i = 0; i < n; ++i)
+    {
+        const float x = std::fabs (in[i]) < inf ? in[i] : 0.0f;
+        out[i] = (x + guardAt (i)) * gain[i];
+    }
+}
+
+inline void guardedMidSideLoop (float* left, float* right, const float* mid, const float* side, int n) noexcept
+{
+    for (int i = 0; i < n; ++i)
+    {
+        const float m = (left[i] + right[i]) * mid[i];
+        const float s = (left[i] - right[i]) * side[i];
+        left[i] = (m + s) + guardAt (i);
+        right[i] = (m - s) + guardAt (i);
+    }
+}
+
+inline void outputMixLoop (float* out, const float* wet, const float* wetGain, const float* dry, const float* direct,
+                           const float* bypass, const float* dryGain, const float* level, int n) noexcept
+{
+    for (int i = 0; i < n; ++i)
+    {
+        const float d = dry[i] * (1.0f - bypass[i]) + direct[i] * bypass[i];
+        out[i] = (wet[i] * wetGain[i] + d * dryGain[i]) * level[i];
+    }
+}
+
+// The reductions keep their order of comparison: four running lanes in the vector form.
+inline float peakMagnitudeScalar (const float* x, int n) noexcept
 {
     float peak = 0.0f;
     for (int i = 0; i < n; ++i)
@@ -77,7 +123,7 @@ float peakMagnitude (const float* x, int n) noexcept
     return peak;
 }
 
-bool allFinite (const float* x, int n) noexcept
+inline bool allFiniteScalar (const float* x, int n) noexcept
 {
     float acc = 0.0f;
     for (int i = 0; i < n; ++i)
@@ -86,101 +132,49 @@ bool allFinite (const float* x, int n) noexcept
 }
 }
 
-void fill (float* out, float value, int n) noexcept
+namespace BlockOps
 {
-    for (int i = 0; i < n; ++i)
-        out[i] = value;
+namespace scalar
+{
+void mul (float* out, const float* a, const float* b, int n) noexcept { mulLoop (out, a, b, n); }
+void add (float* out, const float* a, const float* b, int n) noexcept { addLoop (out, a, b, n); }
+void mulAdd (float* out, const float* a, const float* x, const float* b, const float* y, int n) noexcept { mulAddLoop (out, a, x, b, y, n); }
+void lerp (float* out, const float* a, const float* b, const float* w, int n) noexcept { lerpLoop (out, a, b, w, n); }
+void mean (float* out, const float* a, const float* b, int n) noexcept { meanLoop (out, a, b, n); }
+void midSide (float* left, float* right, const float* mid, const float* side, int n) noexcept { midSideLoop (left, right, mid, side, n); }
+void denormalGuard (float* x, int n) noexcept { denormalGuardLoop (x, n); }
+void copyFinite (float* out, const float* in, int n) noexcept { copyFiniteLoop (out, in, n); }
+float peakMagnitude (const float* x, int n) noexcept { return peakMagnitudeScalar (x, n); }
+bool allFinite (const float* x, int n) noexcept { return allFiniteScalar (x, n); }
 }
 
-#if TAVRO_BLOCK_SSE2
+TAVRO_VECTOR_CLONES void mul (float* out, const float* a, const float* b, int n) noexcept { mulLoop (out, a, b, n); }
+TAVRO_VECTOR_CLONES void add (float* out, const float* a, const float* b, int n) noexcept { addLoop (out, a, b, n); }
+TAVRO_VECTOR_CLONES void mulAdd (float* out, const float* a, const float* x, const float* b, const float* y, int n) noexcept { mulAddLoop (out, a, x, b, y, n); }
+TAVRO_VECTOR_CLONES void lerp (float* out, const float* a, const float* b, const float* w, int n) noexcept { lerpLoop (out, a, b, w, n); }
+TAVRO_VECTOR_CLONES void mean (float* out, const float* a, const float* b, int n) noexcept { meanLoop (out, a, b, n); }
+TAVRO_VECTOR_CLONES void midSide (float* left, float* right, const float* mid, const float* side, int n) noexcept { midSideLoop (left, right, mid, side, n); }
+TAVRO_VECTOR_CLONES void denormalGuard (float* x, int n) noexcept { denormalGuardLoop (x, n); }
+TAVRO_VECTOR_CLONES void copyFinite (float* out, const float* in, int n) noexcept { copyFiniteLoop (out, in, n); }
+TAVRO_VECTOR_CLONES void fill (float* out, float value, int n) noexcept { fillLoop (out, value, n); }
+TAVRO_VECTOR_CLONES void guardedInput (float* out, const float* in, const float* gain, int n) noexcept { guardedInputLoop (out, in, gain, n); }
+TAVRO_VECTOR_CLONES void guardedMidSide (float* left, float* right, const float* mid, const float* side, int n) noexcept
+{
+    guardedMidSideLoop (left, right, mid, side, n);
+}
+TAVRO_VECTOR_CLONES void outputMix (float* out, const float* wet, const float* wetGain, const float* dry, const float* direct,
+                                    const float* bypass, const float* dryGain, const float* level, int n) noexcept
+{
+    outputMixLoop (out, wet, wetGain, dry, direct, bypass, dryGain, level, n);
+}
+
+#if TAVRO_SSE2
 namespace
 {
 inline __m128 absMask() noexcept { return _mm_castsi128_ps (_mm_set1_epi32 (0x7fffffff)); }
 }
 
-void mul (float* out, const float* a, const float* b, int n) noexcept
-{
-    int i = 0;
-    for (; i + 4 <= n; i += 4)
-        _mm_storeu_ps (out + i, _mm_mul_ps (_mm_loadu_ps (a + i), _mm_loadu_ps (b + i)));
-    scalar::mul (out + i, a + i, b + i, n - i);
-}
-
-void add (float* out, const float* a, const float* b, int n) noexcept
-{
-    int i = 0;
-    for (; i + 4 <= n; i += 4)
-        _mm_storeu_ps (out + i, _mm_add_ps (_mm_loadu_ps (a + i), _mm_loadu_ps (b + i)));
-    scalar::add (out + i, a + i, b + i, n - i);
-}
-
-void mulAdd (float* out, const float* a, const float* x, const float* b, const float* y, int n) noexcept
-{
-    int i = 0;
-    for (; i + 4 <= n; i += 4)
-        _mm_storeu_ps (out + i, _mm_add_ps (_mm_mul_ps (_mm_loadu_ps (a + i), _mm_loadu_ps (x + i)),
-                                            _mm_mul_ps (_mm_loadu_ps (b + i), _mm_loadu_ps (y + i))));
-    scalar::mulAdd (out + i, a + i, x + i, b + i, y + i, n - i);
-}
-
-void lerp (float* out, const float* a, const float* b, const float* w, int n) noexcept
-{
-    const __m128 one = _mm_set1_ps (1.0f);
-    int i = 0;
-    for (; i + 4 <= n; i += 4)
-    {
-        const __m128 wi = _mm_loadu_ps (w + i);
-        _mm_storeu_ps (out + i, _mm_add_ps (_mm_mul_ps (_mm_loadu_ps (a + i), _mm_sub_ps (one, wi)),
-                                            _mm_mul_ps (_mm_loadu_ps (b + i), wi)));
-    }
-    scalar::lerp (out + i, a + i, b + i, w + i, n - i);
-}
-
-void mean (float* out, const float* a, const float* b, int n) noexcept
-{
-    const __m128 half = _mm_set1_ps (0.5f);
-    int i = 0;
-    for (; i + 4 <= n; i += 4)
-        _mm_storeu_ps (out + i, _mm_mul_ps (_mm_add_ps (_mm_loadu_ps (a + i), _mm_loadu_ps (b + i)), half));
-    scalar::mean (out + i, a + i, b + i, n - i);
-}
-
-void midSide (float* left, float* right, const float* mid, const float* side, int n) noexcept
-{
-    int i = 0;
-    for (; i + 4 <= n; i += 4)
-    {
-        const __m128 l = _mm_loadu_ps (left + i), r = _mm_loadu_ps (right + i);
-        const __m128 m = _mm_mul_ps (_mm_add_ps (l, r), _mm_loadu_ps (mid + i));
-        const __m128 s = _mm_mul_ps (_mm_sub_ps (l, r), _mm_loadu_ps (side + i));
-        _mm_storeu_ps (left + i, _mm_add_ps (m, s));
-        _mm_storeu_ps (right + i, _mm_sub_ps (m, s));
-    }
-    scalar::midSide (left + i, right + i, mid + i, side + i, n - i);
-}
-
-void denormalGuard (float* x, int n) noexcept
-{
-    const __m128 guard = _mm_setr_ps (1.0e-7f, -1.0e-7f, 1.0e-7f, -1.0e-7f);
-    int i = 0;
-    for (; i + 4 <= n; i += 4)
-        _mm_storeu_ps (x + i, _mm_add_ps (_mm_loadu_ps (x + i), guard));
-    // i is a multiple of 4 here, so the parity of the tail matches the block's.
-    scalar::denormalGuard (x + i, n - i);
-}
-
-void copyFinite (float* out, const float* in, int n) noexcept
-{
-    const __m128 inf = _mm_set1_ps (std::numeric_limits<float>::infinity());
-    int i = 0;
-    for (; i + 4 <= n; i += 4)
-    {
-        const __m128 x = _mm_loadu_ps (in + i);
-        _mm_storeu_ps (out + i, _mm_and_ps (x, _mm_cmplt_ps (_mm_and_ps (x, absMask()), inf)));
-    }
-    scalar::copyFinite (out + i, in + i, n - i);
-}
-
+TAVRO_VECTOR_CLONES
 float peakMagnitude (const float* x, int n) noexcept
 {
     __m128 peak = _mm_setzero_ps();
@@ -190,12 +184,13 @@ float peakMagnitude (const float* x, int n) noexcept
         peak = _mm_max_ps (_mm_and_ps (_mm_loadu_ps (x + i), absMask()), peak);
     alignas (16) float lanes[4];
     _mm_store_ps (lanes, peak);
-    float result = scalar::peakMagnitude (x + i, n - i);
+    float result = peakMagnitudeScalar (x + i, n - i);
     for (float v : lanes)
         result = v > result ? v : result;
     return result;
 }
 
+TAVRO_VECTOR_CLONES
 bool allFinite (const float* x, int n) noexcept
 {
     __m128 acc = _mm_setzero_ps();
@@ -205,18 +200,10 @@ bool allFinite (const float* x, int n) noexcept
         acc = _mm_add_ps (acc, _mm_mul_ps (_mm_loadu_ps (x + i), zero));
     alignas (16) float lanes[4];
     _mm_store_ps (lanes, acc);
-    return lanes[0] == 0.0f && lanes[1] == 0.0f && lanes[2] == 0.0f && lanes[3] == 0.0f && scalar::allFinite (x + i, n - i);
+    return lanes[0] == 0.0f && lanes[1] == 0.0f && lanes[2] == 0.0f && lanes[3] == 0.0f && allFiniteScalar (x + i, n - i);
 }
 #else
-void mul (float* out, const float* a, const float* b, int n) noexcept { scalar::mul (out, a, b, n); }
-void add (float* out, const float* a, const float* b, int n) noexcept { scalar::add (out, a, b, n); }
-void mulAdd (float* out, const float* a, const float* x, const float* b, const float* y, int n) noexcept { scalar::mulAdd (out, a, x, b, y, n); }
-void lerp (float* out, const float* a, const float* b, const float* w, int n) noexcept { scalar::lerp (out, a, b, w, n); }
-void mean (float* out, const float* a, const float* b, int n) noexcept { scalar::mean (out, a, b, n); }
-void midSide (float* left, float* right, const float* mid, const float* side, int n) noexcept { scalar::midSide (left, right, mid, side, n); }
-void denormalGuard (float* x, int n) noexcept { scalar::denormalGuard (x, n); }
-void copyFinite (float* out, const float* in, int n) noexcept { scalar::copyFinite (out, in, n); }
-float peakMagnitude (const float* x, int n) noexcept { return scalar::peakMagnitude (x, n); }
-bool allFinite (const float* x, int n) noexcept { return scalar::allFinite (x, n); }
+float peakMagnitude (const float* x, int n) noexcept { return peakMagnitudeScalar (x, n); }
+bool allFinite (const float* x, int n) noexcept { return allFiniteScalar (x, n); }
 #endif
 }

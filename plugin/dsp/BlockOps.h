@@ -1,8 +1,9 @@
 #pragma once
 
-// Element-wise block operations of the engine, four samples per SSE2 instruction with a portable
-// scalar path. Each operation is written with the same order of IEEE operations in both paths, so
-// the two agree bit for bit; nothing here may be built with -ffast-math.
+// Element-wise block operations of the engine. Each is one plain loop of per-sample IEEE
+// operations, built once per instruction set so that it runs as wide as the processor allows;
+// the scalar forms are the same loops for checking. Both agree bit for bit; nothing here may be
+// built with -ffast-math.
 namespace BlockOps
 {
 // out = a * b
@@ -27,7 +28,16 @@ float peakMagnitude (const float* x, int n) noexcept;
 bool allFinite (const float* x, int n) noexcept;
 void fill (float* out, float value, int n) noexcept;
 
-// The same operations without vector instructions, for other targets and for checking.
+// Whole stages in one pass, each the same operations per sample as the single steps in turn:
+// out = (copyFinite (in), denormalGuard) * gain
+void guardedInput (float* out, const float* in, const float* gain, int n) noexcept;
+// midSide, then denormalGuard on both sides
+void guardedMidSide (float* left, float* right, const float* mid, const float* side, int n) noexcept;
+// out = (wet * wetGain + lerp (dry, direct, bypass) * dryGain) * level
+void outputMix (float* out, const float* wet, const float* wetGain, const float* dry, const float* direct, const float* bypass,
+                const float* dryGain, const float* level, int n) noexcept;
+
+// The same operations in the plain build, for checking.
 namespace scalar
 {
 void mul (float* out, const float* a, const float* b, int n) noexcept;

@@ -1,28 +1,31 @@
 #include "dsp/ColourPipeline.h"
 
+#include "dsp/DspMath.h"
 #include "dsp/ParametricEQBand.h"
 #include "dsp/ShelvingFilter.h"
 
 #include <type_traits>
+#include <utility>
 
-#if defined(__SSE2__) || defined(_M_X64)
- #include <emmintrin.h>
- #define TAVRO_COLOUR_SSE2 1
-#endif
 
 namespace
 {
-constexpr float third = 1.0f / 3.0f;
-constexpr float twoFifteenths = 2.0f / 15.0f;
 // Each stage runs gap samples behind the one before it, so a lane's input was made gap steps
 // earlier: with one step of distance the shared vectors would chain every step's latency.
 constexpr int gap = 3;
+
+template <typename F, int... slot>
+TAVRO_INLINE inline void forEachSlot (std::integer_sequence<int, slot...>, F&& f)
+{
+    (f (std::integral_constant<int, slot> {}), ...);
+}
 }
 
+TAVRO_VECTOR_CLONES
 bool ColourPipeline::render (ShelvingFilter* const bass[2], ParametricEQBand* const body[2], ParametricEQBand* const presence[2],
                              ShelvingFilter* const brilliance[2], const float* const in[2], float* const out[2], int numSamples) noexcept
 {
-#if TAVRO_COLOUR_SSE2
+#if TAVRO_SSE2
     const int n = numSamples;
     if (n < 1)
         return false;
@@ -60,8 +63,7 @@ bool ColourPipeline::render (ShelvingFilter* const bass[2], ParametricEQBand* co
     const __m128 Bw = gatherB ([] (ParametricEQBand* b) { return b->bandwidthTerm; });
     const __m128 w = gatherB ([] (ParametricEQBand* b) { return b->frequencyGlide.getCurrent(); });
     const __m128 G = gatherB ([] (ParametricEQBand* b) { return b->gainGlide.getCurrent(); });
-    const __m128 w2 = _mm_mul_ps (w, w);
-    const __m128 bg = _mm_add_ps (w, _mm_mul_ps (_mm_mul_ps (w2, w), _mm_add_ps (_mm_set1_ps (third), _mm_mul_ps (_mm_set1_ps (twoFifteenths), w2))));
+    const __m128 bg = DspMath::tanSeries (w);
     const __m128 gg = _mm_mul_ps (bg, bg), Bg = _mm_mul_ps (Bw, bg);
     const __m128 gg1 = _mm_add_ps (gg, one);
     const __m128 i0 = _mm_div_ps (one, _mm_add_ps (_mm_add_ps (Bg, gg), one));
@@ -72,24 +74,27 @@ bool ColourPipeline::render (ShelvingFilter* const bass[2], ParametricEQBand* co
     __m128 older = gatherB ([] (ParametricEQBand* b) { return b->inputHistory[b->historyIndex]; });
     __m128 newer = gatherB ([] (ParametricEQBand* b) { return b->inputHistory[b->historyIndex ^ 1]; });
 
-    auto section = [&] (__m128 u, __m128 s, __m128& v)
+    auto select = [] (__m128 mask, __m128 a, __m128 b) TAVRO_INLINE { return _mm_or_ps (_mm_and_ps (mask, a), _mm_andnot_ps (mask, b)); };
+    // A high shelf gives S high + low, a low shelf S low + high: both are highWeight high +
+    // lowWeight low with the weights S and 1 or 1 and S. A product with 1 is exact and the sum's
+    // order does not change it, so this is the filter's own value without a select per section.
+    const __m128 highWeight = select (highShelf, S, one);
+    const __m128 lowWeight = select (highShelf, one, S);
+    auto section = [&] (__m128 u, __m128 s, __m128& v) TAVRO_INLINE
     {
         v = _mm_mul_ps (_mm_sub_ps (u, _mm_mul_ps (P, s)), N);
         const __m128 high = _mm_sub_ps (v, s);
         const __m128 lo = _mm_mul_ps (_mm_add_ps (v, s), g);
-        const __m128 hs = _mm_add_ps (_mm_mul_ps (S, high), lo);
-        const __m128 ls = _mm_add_ps (_mm_mul_ps (S, lo), high);
-        return _mm_or_ps (_mm_and_ps (highShelf, hs), _mm_andnot_ps (highShelf, ls));
+        return _mm_add_ps (_mm_mul_ps (highWeight, high), _mm_mul_ps (lowWeight, lo));
     };
-    auto select = [] (__m128 mask, __m128 a, __m128 b) { return _mm_or_ps (_mm_and_ps (mask, a), _mm_andnot_ps (mask, b)); };
 
     // At step j the shelf lanes run bass on sample j and brilliance on j - 3 gap, the band lanes
     // body on j - gap and presence on j - 2 gap; every input comes from step j - gap. Step j reads
     // and then replaces the outputs in slot j % gap, so the steps run in groups of gap with the
     // slots named in turn (registers, no copying).
-    static_assert (gap == 3, "the groups below name three slots");
-    __m128 shelfOut0 = _mm_setzero_ps(), shelfOut1 = shelfOut0, shelfOut2 = shelfOut0;
-    __m128 bandOut0 = shelfOut0, bandOut1 = shelfOut0, bandOut2 = shelfOut0;
+    __m128 shelfOut[gap], bandOut[gap];
+    for (int k = 0; k < gap; ++k)
+        shelfOut[k] = bandOut[k] = _mm_setzero_ps();
     const float* inL = in[0];
     const float* inR = in[1];
     float* outL = out[0];
@@ -97,7 +102,7 @@ bool ColourPipeline::render (ShelvingFilter* const bass[2], ParametricEQBand* co
 
     // During the first and last 3 gap steps some lanes have no sample: those keep their state
     // (masked) and their results are dropped, so every filter runs exactly its n samples.
-    auto step = [&] (int j, auto masked, __m128& shelfSlot, __m128& bandSlot)
+    auto step = [&] (int j, auto masked, __m128& shelfSlot, __m128& bandSlot) TAVRO_INLINE
     {
         if (decltype (masked)::value && j >= n + 3 * gap)
             return;
@@ -119,7 +124,7 @@ bool ColourPipeline::render (ShelvingFilter* const bass[2], ParametricEQBand* co
 
         if constexpr (decltype (masked)::value)
         {
-            auto live = [] (bool a, bool b) { return _mm_castsi128_ps (_mm_setr_epi32 (a ? -1 : 0, a ? -1 : 0, b ? -1 : 0, b ? -1 : 0)); };
+            auto live = [] (bool a, bool b) TAVRO_INLINE { return _mm_castsi128_ps (_mm_setr_epi32 (a ? -1 : 0, a ? -1 : 0, b ? -1 : 0, b ? -1 : 0)); };
             const __m128 shelfLive = live (j < n, j >= 3 * gap && j - 3 * gap < n);
             const __m128 bandLive = live (j >= gap && j - gap < n, j >= 2 * gap && j - 2 * gap < n);
             st0 = select (shelfLive, v0, st0);
@@ -151,11 +156,10 @@ bool ColourPipeline::render (ShelvingFilter* const bass[2], ParametricEQBand* co
         shelfSlot = sOut;
         bandSlot = bOut;
     };
-    auto group = [&] (int j, auto masked)
+    auto group = [&] (int j, auto masked) TAVRO_INLINE
     {
-        step (j, masked, shelfOut0, bandOut0);
-        step (j + 1, masked, shelfOut1, bandOut1);
-        step (j + 2, masked, shelfOut2, bandOut2);
+        forEachSlot (std::make_integer_sequence<int, gap> {}, [&] (auto slot) TAVRO_INLINE
+                     { step (j + slot, masked, shelfOut[slot], bandOut[slot]); });
     };
 
     // Masked until every lane has a sample (step 3 gap), unmasked while all of a group's bass

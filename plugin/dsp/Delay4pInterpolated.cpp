@@ -1,12 +1,100 @@
+// The eight-wide reads below inline the interpolation into their AVX2 routine: no call passes an
+// AVX vector, so the warning about such calls does not apply to this file.
+#if defined(__GNUC__) && ! defined(__clang__)
+ #pragma GCC diagnostic ignored "-Wpsabi"
+#endif
+
 #include "dsp/Delay4pInterpolated.h"
+
+#include "dsp/DspMath.h"
 
 #include <cstring>
 #include <cstdint>
 
-#if defined(__SSE2__) || defined(_M_X64)
- #include <emmintrin.h>
- #define TAVRO_DELAY_SSE2 1
+#if TAVRO_SSE2 && defined(__GNUC__) && defined(__x86_64__)
+ #include <immintrin.h>
+ #define TAVRO_WIDE_READS 1
+
+namespace
+{
+const bool cpuHasAvx2 = []
+{
+    __builtin_cpu_init();
+    return __builtin_cpu_supports ("avx2") != 0;
+}();
+
+// Eight outputs at a time of a moving delay, where the processor has AVX2; answers how many
+// outputs it wrote (whole groups of eight). The same steps as the four-wide loop of readFrom
+// below, lane for lane, so the same bits.
+__attribute__ ((target ("avx2")))
+int readMovingWide (const float* ring, float sampleRate, int base, float* output, int numSamples, const float* delayTimes) noexcept
+{
+    constexpr int ringMask = Delay4pInterpolated::ringMask;
+    const __m256 rate = _mm256_set1_ps (sampleRate);
+    const __m256 zero = _mm256_setzero_ps();
+    const __m256 maxD = _mm256_set1_ps (Delay4pInterpolated::maxDelaySamples);
+    const __m256i mask = _mm256_set1_epi32 (ringMask);
+    const __m256i lane = _mm256_setr_epi32 (0, 1, 2, 3, 4, 5, 6, 7);
+    const __m256i one = _mm256_set1_epi32 (1);
+    int i = 0;
+    for (; i + 8 <= numSamples; i += 8)
+    {
+        __m256 d = _mm256_mul_ps (_mm256_loadu_ps (delayTimes + i), rate);
+        d = _mm256_max_ps (d, zero);
+        d = _mm256_min_ps (d, maxD);
+        const __m256i di = _mm256_cvttps_epi32 (d);
+        const __m256 f = _mm256_sub_ps (d, _mm256_cvtepi32_ps (di));
+        const int d0 = _mm_cvtsi128_si32 (_mm256_castsi256_si128 (di));
+        const int low = (base + i - d0 - 2) & ringMask;
+        const __m256i first = _mm256_set1_epi32 (d0);
+        const int same = _mm256_movemask_ps (_mm256_castsi256_ps (_mm256_cmpeq_epi32 (di, first)));
+        __m256 xm1, x0, x1, x2;
+        if (same == 0xff && low + 7 + 2 + 1 <= ringMask)
+        {
+            const float* p = ring + low + 2;
+            xm1 = _mm256_loadu_ps (p + (d0 > 0 ? 1 : 0));
+            x0 = _mm256_loadu_ps (p);
+            x1 = _mm256_loadu_ps (p - 1);
+            x2 = _mm256_loadu_ps (p - 2);
+            _mm256_storeu_ps (output + i, DspMath::fourPoint (xm1, x0, x1, x2, f));
+            continue;
+        }
+        // Where the whole part steps by one within the eight outputs, the lanes one sample further
+        // back take each point from the load one sample earlier.
+        const __m256 above = _mm256_castsi256_ps (_mm256_cmpeq_epi32 (di, _mm256_add_epi32 (first, one)));
+        const __m256 below = _mm256_castsi256_ps (_mm256_cmpeq_epi32 (di, _mm256_sub_epi32 (first, one)));
+        const int up = _mm256_movemask_ps (above), down = _mm256_movemask_ps (below);
+        const int shortest = (same | up) == 0xff ? d0 : ((same | down) == 0xff ? d0 - 1 : -1);
+        const int lowest = (base + i - shortest - 3) & ringMask; // x2 of a lane further back
+        if (shortest >= 1 && lowest + 3 + 1 + 7 <= ringMask)
+        {
+            const float* p = ring + lowest + 3; // x0 of a lane at the shortest delay
+            const __m256 back = shortest == d0 ? above : _mm256_castsi256_ps (_mm256_cmpeq_epi32 (di, first));
+            const __m256 a = _mm256_loadu_ps (p + 1), b = _mm256_loadu_ps (p), c = _mm256_loadu_ps (p - 1);
+            const __m256 e = _mm256_loadu_ps (p - 2), g = _mm256_loadu_ps (p - 3);
+            xm1 = _mm256_blendv_ps (a, b, back);
+            x0 = _mm256_blendv_ps (b, c, back);
+            x1 = _mm256_blendv_ps (c, e, back);
+            x2 = _mm256_blendv_ps (e, g, back);
+        }
+        else
+        {
+            const __m256i newer = _mm256_max_epi32 (_mm256_sub_epi32 (di, one), _mm256_setzero_si256());
+            const __m256i n = _mm256_add_epi32 (_mm256_set1_epi32 (base + i), lane);
+            const __m256i i0 = _mm256_and_si256 (_mm256_sub_epi32 (n, di), mask);
+            const __m256i i1 = _mm256_and_si256 (_mm256_sub_epi32 (i0, one), mask);
+            xm1 = _mm256_i32gather_ps (ring, _mm256_and_si256 (_mm256_sub_epi32 (n, newer), mask), 4);
+            x0 = _mm256_i32gather_ps (ring, i0, 4);
+            x1 = _mm256_i32gather_ps (ring, i1, 4);
+            x2 = _mm256_i32gather_ps (ring, _mm256_and_si256 (_mm256_sub_epi32 (i1, one), mask), 4);
+        }
+        _mm256_storeu_ps (output + i, DspMath::fourPoint (xm1, x0, x1, x2, f));
+    }
+    return i;
+}
+}
 #endif
+
 
 Delay4pInterpolated::Delay4pInterpolated()
 {
@@ -37,27 +125,60 @@ void Delay4pInterpolated::reset()
     writePosition = 0;
 }
 
-void Delay4pInterpolated::writeSamples (const float* source, int numSamples) noexcept
+template <typename Put>
+inline void Delay4pInterpolated::writeWith (int numSamples, Put&& put) noexcept
 {
+    // put (destination, first sample, count) writes count samples of the block from its first.
     if (numSamples <= 0)
         return;
+    int skip = 0;
     if (numSamples > ringSize)
     {
-        source += numSamples - ringSize;
+        skip = numSamples - ringSize;
         numSamples = ringSize;
     }
     if (writePosition + numSamples <= ringSize - 1)
     {
-        std::memcpy (ring + writePosition, source, (size_t) numSamples * sizeof (float));
+        put (ring + writePosition, skip, numSamples);
         writePosition += numSamples;
     }
     else
     {
         const int first = ringSize - writePosition;
-        std::memcpy (ring + writePosition, source, (size_t) first * sizeof (float));
-        std::memcpy (ring, source + first, (size_t) (numSamples - first) * sizeof (float));
+        put (ring + writePosition, skip, first);
+        put (ring, skip + first, numSamples - first);
         writePosition = numSamples - first;
     }
+}
+
+void Delay4pInterpolated::writeSamples (const float* source, int numSamples) noexcept
+{
+    writeWith (numSamples, [source] (float* to, int from, int count)
+               { std::memcpy (to, source + from, (size_t) count * sizeof (float)); });
+}
+
+TAVRO_VECTOR_CLONES
+void Delay4pInterpolated::writeProducts (const float* source, const float* gains, int numSamples) noexcept
+{
+    writeWith (numSamples, [source, gains] (float* to, int from, int count) TAVRO_INLINE
+               {
+                   for (int i = 0; i < count; ++i)
+                       to[i] = source[from + i] * gains[from + i];
+               });
+}
+
+void Delay4pInterpolated::copyRecentFrom (const Delay4pInterpolated& other, int numSamples) noexcept
+{
+    writePosition = other.writePosition;
+    numSamples = numSamples < ringSize ? numSamples : ringSize;
+    if (numSamples <= 0)
+        return;
+    // The samples at ring indices writePosition - numSamples up to writePosition - 1, in at most
+    // two pieces around the ring's end.
+    const int start = (writePosition - numSamples) & ringMask;
+    const int first = start + numSamples <= ringSize ? numSamples : ringSize - start;
+    std::memcpy (ring + start, other.ring + start, (size_t) first * sizeof (float));
+    std::memcpy (ring, other.ring, (size_t) (numSamples - first) * sizeof (float));
 }
 
 void Delay4pInterpolated::readSamplesScalar (float* output, int numSamples, const float* delayTimes) noexcept
@@ -84,13 +205,14 @@ void Delay4pInterpolated::readAhead (float* output, int numSamples, const float*
     readFrom (writePosition - 1, output, numSamples, delayTimes);
 }
 
+TAVRO_VECTOR_CLONES
 int Delay4pInterpolated::minDelaySamples (const float* delayTimes, int numSamples) const noexcept
 {
     // Truncation and the clamps are monotonic, so the smallest clamped delay gives the smallest
     // whole part.
     float smallest = maxDelaySamples;
     int i = 0;
-#if TAVRO_DELAY_SSE2
+#if TAVRO_SSE2
     if (numSamples >= 4)
     {
         const __m128 rate = _mm_set1_ps (sampleRate);
@@ -110,14 +232,14 @@ int Delay4pInterpolated::minDelaySamples (const float* delayTimes, int numSample
     return (int) smallest;
 }
 
+TAVRO_VECTOR_CLONES
 bool Delay4pInterpolated::readConstantFrom (int base, float* output, int numSamples, float delayTime) noexcept
 {
-#if TAVRO_DELAY_SSE2
     // One delay for the whole block: the four points of consecutive outputs are consecutive ring
-    // samples, so they load as vectors instead of lane by lane. Same formula, same results.
+    // samples, so the loop runs on whole vectors of outputs. Same formula, same results.
     const float d = clampedDelay (delayTime);
     const int di = (int) d;
-    const float fs = d - (float) di;
+    const float f = d - (float) di;
     const int newer = di > 0 ? di - 1 : 0;
     const int lowest = (base - di - 2) & ringMask; // x2 of output 0
     // x2 of output 0 up to the newer point of the last output, without crossing the ring's end.
@@ -125,37 +247,15 @@ bool Delay4pInterpolated::readConstantFrom (int base, float* output, int numSamp
         return false;
     const float* p = ring + lowest + 2; // x0 of output 0
     const int ahead = di - newer;        // newer point relative to x0: 0 or 1
-    const __m128 f = _mm_set1_ps (fs);
-    const __m128 half = _mm_set1_ps (0.5f);
-    const __m128 fm1 = _mm_sub_ps (f, _mm_set1_ps (1.0f));
-    int i = 0;
-    for (; i + 4 <= numSamples; i += 4)
-    {
-        const __m128 xm1 = _mm_loadu_ps (p + i + ahead);
-        const __m128 x0 = _mm_loadu_ps (p + i);
-        const __m128 x1 = _mm_loadu_ps (p + i - 1);
-        const __m128 x2 = _mm_loadu_ps (p + i - 2);
-        const __m128 cc = _mm_mul_ps (_mm_sub_ps (x1, xm1), half);
-        const __m128 v = _mm_sub_ps (x0, x1);
-        const __m128 w = _mm_add_ps (cc, v);
-        const __m128 aa = _mm_add_ps (_mm_add_ps (w, v), _mm_mul_ps (_mm_sub_ps (x2, x0), half));
-        __m128 y = _mm_sub_ps (_mm_mul_ps (aa, fm1), w);
-        y = _mm_add_ps (_mm_mul_ps (y, f), cc);
-        y = _mm_add_ps (_mm_mul_ps (y, f), x0);
-        _mm_storeu_ps (output + i, y);
-    }
-    for (; i < numSamples; ++i)
-        output[i] = readOne (base + i, delayTime);
+    for (int i = 0; i < numSamples; ++i)
+        output[i] = DspMath::fourPoint (p[i + ahead], p[i], p[i - 1], p[i - 2], f);
     return true;
-#else
-    (void) base; (void) output; (void) numSamples; (void) delayTime;
-    return false;
-#endif
 }
 
+TAVRO_VECTOR_CLONES
 void Delay4pInterpolated::readFrom (int base, float* output, int numSamples, const float* delayTimes) noexcept
 {
-#if TAVRO_DELAY_SSE2
+#if TAVRO_SSE2
     if (numSamples >= 8)
     {
         // A resting delay time (no glide, no LFO) is the common case.
@@ -172,13 +272,15 @@ void Delay4pInterpolated::readFrom (int base, float* output, int numSamples, con
     const __m128 rate = _mm_set1_ps (sampleRate);
     const __m128 zero = _mm_setzero_ps();
     const __m128 maxD = _mm_set1_ps (maxDelaySamples);
-    const __m128 half = _mm_set1_ps (0.5f);
-    const __m128 one = _mm_set1_ps (1.0f);
     const __m128i mask = _mm_set1_epi32 (ringMask);
     const __m128i lane = _mm_set_epi32 (3, 2, 1, 0);
     const __m128i onei = _mm_set1_epi32 (1);
     const __m128i zeroi = _mm_setzero_si128();
     int i = 0;
+ #if TAVRO_WIDE_READS
+    if (cpuHasAvx2)
+        i = readMovingWide (ring, sampleRate, base, output, numSamples, delayTimes);
+ #endif
     for (; i + 4 <= numSamples; i += 4)
     {
         __m128 d = _mm_mul_ps (_mm_loadu_ps (delayTimes + i), rate);
@@ -218,14 +320,7 @@ void Delay4pInterpolated::readFrom (int base, float* output, int numSamples, con
             x1 = _mm_setr_ps (ring[c[0]], ring[c[1]], ring[c[2]], ring[c[3]]);
             x2 = _mm_setr_ps (ring[e[0]], ring[e[1]], ring[e[2]], ring[e[3]]);
         }
-        const __m128 cc = _mm_mul_ps (_mm_sub_ps (x1, xm1), half);
-        const __m128 v = _mm_sub_ps (x0, x1);
-        const __m128 w = _mm_add_ps (cc, v);
-        const __m128 aa = _mm_add_ps (_mm_add_ps (w, v), _mm_mul_ps (_mm_sub_ps (x2, x0), half));
-        __m128 y = _mm_sub_ps (_mm_mul_ps (aa, _mm_sub_ps (f, one)), w);
-        y = _mm_add_ps (_mm_mul_ps (y, f), cc);
-        y = _mm_add_ps (_mm_mul_ps (y, f), x0);
-        _mm_storeu_ps (output + i, y);
+        _mm_storeu_ps (output + i, DspMath::fourPoint (xm1, x0, x1, x2, f));
     }
     for (; i < numSamples; ++i)
         output[i] = readOne (base + i, delayTimes[i]);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dsp/AudioBuildingBlock.h"
+#include "dsp/DspMath.h"
 
 #include <cstdint>
 
@@ -35,6 +36,13 @@ public:
 
     // Appends numSamples (1..4096) samples to the ring.
     void writeSamples (const float* source, int numSamples) noexcept;
+    // The same with source[i] * gains[i] for sample i, without a block in between.
+    void writeProducts (const float* source, const float* gains, int numSamples) noexcept;
+
+    // Makes this ring end as other's does: takes other's write position and copies the
+    // numSamples samples written last before it (at most the whole ring), as if each of other's
+    // writes had come here too. Older samples stay as they were.
+    void copyRecentFrom (const Delay4pInterpolated& other, int numSamples) noexcept;
 
     // Output sample i is read delayTimes[i] seconds before the i-th of the last numSamples samples
     // written. Delays are clamped to 0..maxDelaySamples; a NaN delay reads as 0.
@@ -65,6 +73,8 @@ public:
     float getSampleRate() const noexcept { return sampleRate; }
 
 private:
+    template <typename Put>
+    void writeWith (int numSamples, Put&& put) noexcept;
     void readFrom (int base, float* output, int numSamples, const float* delayTimes) noexcept;
     bool readConstantFrom (int base, float* output, int numSamples, float delayTime) noexcept;
 
@@ -85,11 +95,7 @@ private:
         const float x0 = ring[(n - di) & ringMask];
         const float x1 = ring[(n - di - 1) & ringMask];
         const float x2 = ring[(n - di - 2) & ringMask];
-        const float c = (x1 - xm1) * 0.5f;
-        const float v = x0 - x1;
-        const float w = c + v;
-        const float a = w + v + (x2 - x0) * 0.5f;
-        return ((a * (f - 1.0f) - w) * f + c) * f + x0;
+        return DspMath::fourPoint (xm1, x0, x1, x2, f);
     }
 
     float storage[ringSize + 16] {};

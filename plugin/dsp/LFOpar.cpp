@@ -1,9 +1,6 @@
 #include "dsp/LFOpar.h"
 
-#if defined(__SSE2__) || defined(_M_X64)
- #include <emmintrin.h>
- #define TAVRO_LFO_SSE2 1
-#endif
+#include "dsp/DspMath.h"
 
 LFOpar::LFOpar()
 {
@@ -26,8 +23,8 @@ void LFOpar::changeSamplingFreq (float newSampleRate)
 void LFOpar::setParams (const LFOParamType* newParams)
 {
     params = *newParams;
-    const LinearInterpolatorParamType rate { params.frequency, 0.01f };
-    const LinearInterpolatorParamType depth { params.depth * params.depth, 0.01f };
+    const LinearInterpolatorParamType rate { params.frequency, LinearInterpolator::settingGlideTime };
+    const LinearInterpolatorParamType depth { params.depth * params.depth, LinearInterpolator::settingGlideTime };
     frequencyGlide.setParams (&rate);
     depthGlide.setParams (&depth);
 }
@@ -80,6 +77,7 @@ void LFOpar::runPhase (float* output, int numSamples) noexcept
     }
 }
 
+TAVRO_VECTOR_CLONES
 void LFOpar::renderPair (LFOpar& a, float* outA, LFOpar& b, float* outB, int numSamples)
 {
     const bool resting = a.frequencyGlide.isResting() && a.depthGlide.isResting()
@@ -109,36 +107,12 @@ void LFOpar::renderPair (LFOpar& a, float* outA, LFOpar& b, float* outB, int num
     b.shapeResting (outB, numSamples, true);
 }
 
-void LFOpar::shapeResting (float* output, int numSamples, bool vector) noexcept
+namespace
 {
-    // output holds the phases; turns them into the wave in place.
-    const float r = frequencyGlide.getCurrent();
-    const float m = depthGlide.getCurrent();
-    const float phaseOffset = params.phaseOffset, offset = params.offset;
-    int i = 0;
-#if TAVRO_LFO_SSE2
-    if (vector)
-    {
-        const __m128 po = _mm_set1_ps (phaseOffset), off = _mm_set1_ps (offset);
-        const __m128 half = _mm_set1_ps (0.5f), quarter = _mm_set1_ps (0.25f), one = _mm_set1_ps (1.0f);
-        const __m128 two = _mm_set1_ps (2.0f), eight = _mm_set1_ps (8.0f);
-        const __m128 mv = _mm_set1_ps (m), rv = _mm_set1_ps (r);
-        const __m128 absMask = _mm_castsi128_ps (_mm_set1_epi32 (0x7fffffff));
-        for (; i + 4 <= numSamples; i += 4)
-        {
-            __m128 p = _mm_add_ps (_mm_loadu_ps (output + i), po);
-            const __m128 wrap = _mm_cmpgt_ps (p, half);
-            p = _mm_or_ps (_mm_and_ps (wrap, _mm_sub_ps (p, one)), _mm_andnot_ps (wrap, p));
-            const __m128 d = _mm_sub_ps (quarter, _mm_and_ps (p, absMask));
-            __m128 y = _mm_mul_ps (_mm_sub_ps (one, _mm_mul_ps (two, _mm_and_ps (d, absMask))), _mm_mul_ps (eight, d));
-            y = _mm_add_ps (y, off);
-            _mm_storeu_ps (output + i, _mm_div_ps (_mm_mul_ps (mv, y), rv));
-        }
-    }
-#else
-    (void) vector;
-#endif
-    for (; i < numSamples; ++i)
+// The wave from the phases, in place, with resting glides (rate r, squared depth m).
+inline void shapeLoop (float* output, int numSamples, float r, float m, float phaseOffset, float offset) noexcept
+{
+    for (int i = 0; i < numSamples; ++i)
     {
         float p = output[i] + phaseOffset;
         if (p > 0.5f)
@@ -148,6 +122,25 @@ void LFOpar::shapeResting (float* output, int numSamples, bool vector) noexcept
         y = y + offset;
         output[i] = m * y / r;
     }
+}
+
+// The same loop built per instruction set, so that it runs as wide as the processor allows.
+TAVRO_VECTOR_CLONES
+void shapeWide (float* output, int numSamples, float r, float m, float phaseOffset, float offset) noexcept
+{
+    shapeLoop (output, numSamples, r, m, phaseOffset, offset);
+}
+}
+
+void LFOpar::shapeResting (float* output, int numSamples, bool vector) noexcept
+{
+    // output holds the phases; turns them into the wave in place.
+    const float r = frequencyGlide.getCurrent();
+    const float m = depthGlide.getCurrent();
+    if (vector)
+        shapeWide (output, numSamples, r, m, params.phaseOffset, params.offset);
+    else
+        shapeLoop (output, numSamples, r, m, params.phaseOffset, params.offset);
 }
 
 void LFOpar::reset()

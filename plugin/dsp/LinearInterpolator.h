@@ -13,6 +13,9 @@ struct LinearInterpolatorParamType
 class LinearInterpolator : protected AudioBuildingBlock<LinearInterpolatorParamType>
 {
 public:
+    // The glide time with which every building block glides its settings.
+    static constexpr float settingGlideTime = 0.01f;
+
     LinearInterpolator() = default;
     ~LinearInterpolator() override = default;
 

@@ -1,27 +1,17 @@
 #include "dsp/ParametricEQBand.h"
 
+#include "dsp/DspMath.h"
+
 #include <cmath>
 
-#if defined(__SSE2__) || defined(_M_X64)
- #include <emmintrin.h>
- #define TAVRO_BAND_SSE2 1
-#endif
 
 namespace
 {
-constexpr float pi = 3.14159265358979f;
-constexpr float third = 1.0f / 3.0f;
-constexpr float twoFifteenths = 2.0f / 15.0f;
-
-// tan(w) to the fifth power of its series; no transcendental call per sample.
-inline float warp (float w) noexcept
-{
-    const float w2 = w * w;
-    return w + (w2 * w) * (third + twoFifteenths * w2);
-}
+// The bandwidth term's base: 1.41421 ^ (1 / bandwidth).
+constexpr float bandwidthBase = 1.41421f;
 }
 
-ParametricEQBand::ParametricEQBand() : piOverSampleRate (pi / 44100.0f)
+ParametricEQBand::ParametricEQBand() : piOverSampleRate (DspMath::pi / 44100.0f)
 {
     const ParametricEQBandParamType initial;
     setParams (&initial);
@@ -33,19 +23,19 @@ ParametricEQBand::~ParametricEQBand() = default;
 
 void ParametricEQBand::changeSamplingFreq (float newSampleRate)
 {
-    piOverSampleRate = pi / newSampleRate;
+    piOverSampleRate = DspMath::pi / newSampleRate;
 }
 
 void ParametricEQBand::setParams (const ParametricEQBandParamType* newParams)
 {
     params = *newParams;
-    const float A = std::pow (1.05925f, params.gainDB);
-    const float r = std::pow (1.41421f, 1.0f / params.bandwidth);
+    const float A = std::pow (DspMath::rootGainPerDecibel, params.gainDB);
+    const float r = std::pow (bandwidthBase, 1.0f / params.bandwidth);
     const float B = (r * r - 1.0f) / (A * r);
     bandwidthTerm = B;
     gainTerm = A * A - 1.0f;
-    const LinearInterpolatorParamType frequency { params.frequency * piOverSampleRate, 0.01f };
-    const LinearInterpolatorParamType gain { B * gainTerm, 0.01f };
+    const LinearInterpolatorParamType frequency { params.frequency * piOverSampleRate, LinearInterpolator::settingGlideTime };
+    const LinearInterpolatorParamType gain { B * gainTerm, LinearInterpolator::settingGlideTime };
     frequencyGlide.setParams (&frequency);
     gainGlide.setParams (&gain);
 }
@@ -80,7 +70,7 @@ void ParametricEQBand::renderStrided (const float* input, float* output, int num
     if (frequencyGlide.isResting() && gainGlide.isResting())
     {
         // Resting glides give the same coefficients every sample: compute them once.
-        const float g = warp (frequencyGlide.getCurrent());
+        const float g = DspMath::tanSeries (frequencyGlide.getCurrent());
         const float G = gainGlide.getCurrent();
         const float gg = g * g, Bg = B * g;
         const float i0 = 1.0f / (Bg + gg + 1.0f);
@@ -116,7 +106,7 @@ void ParametricEQBand::renderStrided (const float* input, float* output, int num
         for (int i = 0; i < numSamples; ++i)
         {
             const float x = input[i * stride];
-            const float g = warp (frequencyGlide.next());
+            const float g = DspMath::tanSeries (frequencyGlide.next());
             warpedFrequency = g;
             const float gg = g * g, Bg = B * g;
             a0Inverse = 1.0f / (Bg + gg + 1.0f);
@@ -144,9 +134,10 @@ void ParametricEQBand::renderInterleavedScalar (ParametricEQBand* const bands[4]
             bands[k]->renderStrided (buffer + k, buffer + k, numSamples, 4);
 }
 
+TAVRO_VECTOR_CLONES
 void ParametricEQBand::renderInterleaved (ParametricEQBand* const bands[4], float* buffer, int numSamples) noexcept
 {
-#if TAVRO_BAND_SSE2
+#if TAVRO_SSE2
     if (numSamples <= 0)
         return;
     ParametricEQBand* lane[4];
@@ -169,7 +160,6 @@ void ParametricEQBand::renderInterleaved (ParametricEQBand* const bands[4], floa
     const __m128 Gt = gather ([] (ParametricEQBand* b) { return b->gainGlide.params.target; });
 
     const __m128 one = _mm_set1_ps (1.0f), two = _mm_set1_ps (2.0f), zero = _mm_setzero_ps();
-    const __m128 c3 = _mm_set1_ps (third), c5 = _mm_set1_ps (twoFifteenths);
 
     auto glide = [&zero] (__m128& cur, __m128& step, __m128 target)
     {
@@ -183,8 +173,7 @@ void ParametricEQBand::renderInterleaved (ParametricEQBand* const bands[4], floa
     };
     auto coefficients = [&] (__m128 w, __m128& g, __m128& i0, __m128& k1, __m128& k2)
     {
-        const __m128 w2 = _mm_mul_ps (w, w);
-        g = _mm_add_ps (w, _mm_mul_ps (_mm_mul_ps (w2, w), _mm_add_ps (c3, _mm_mul_ps (c5, w2))));
+        g = DspMath::tanSeries (w);
         const __m128 gg = _mm_mul_ps (g, g), Bg = _mm_mul_ps (B, g);
         const __m128 gg1 = _mm_add_ps (gg, one);
         i0 = _mm_div_ps (one, _mm_add_ps (_mm_add_ps (Bg, gg), one));

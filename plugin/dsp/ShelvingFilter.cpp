@@ -1,18 +1,12 @@
 #include "dsp/ShelvingFilter.h"
 
+#include "dsp/DspMath.h"
+
 #include <cmath>
 
-#if defined(__SSE2__) || defined(_M_X64)
- #include <emmintrin.h>
- #define TAVRO_SHELF_SSE2 1
-#endif
 
 namespace
 {
-constexpr float pi = 3.14159265358979f;
-constexpr float third = 1.0f / 3.0f;
-constexpr float twoFifteenths = 2.0f / 15.0f;
-
 inline float mixOrder (float o, const float y[4]) noexcept
 {
     if (o < 2.0f)
@@ -23,7 +17,7 @@ inline float mixOrder (float o, const float y[4]) noexcept
 }
 }
 
-#if TAVRO_SHELF_SSE2
+#if TAVRO_SSE2
 namespace
 {
 struct ShelfLanes
@@ -113,7 +107,7 @@ void shelfLoop (ShelfLanes& q, float* buffer, int numSamples) noexcept
 }
 #endif
 
-ShelvingFilter::ShelvingFilter() : piOverSampleRate (pi / 44100.0f)
+ShelvingFilter::ShelvingFilter() : piOverSampleRate (DspMath::pi / 44100.0f)
 {
     const ShelvingFilterParamType initial;
     setParams (&initial);
@@ -124,21 +118,20 @@ ShelvingFilter::~ShelvingFilter() = default;
 
 void ShelvingFilter::changeSamplingFreq (float newSampleRate)
 {
-    piOverSampleRate = pi / newSampleRate;
+    piOverSampleRate = DspMath::pi / newSampleRate;
 }
 
 void ShelvingFilter::setParams (const ShelvingFilterParamType* newParams)
 {
     params = *newParams;
-    const float w = params.frequency * piOverSampleRate;
-    const float w2 = w * w;
-    const float g = w + (w2 * w) * (third + twoFifteenths * w2);
-    const float S = std::pow (1.1220185f, params.gainDB / params.order);
-    const LinearInterpolatorParamType n { 1.0f / (g + 1.0f), 0.01f };
-    const LinearInterpolatorParamType p { g - 1.0f, 0.01f };
-    const LinearInterpolatorParamType wf { g, 0.01f };
-    const LinearInterpolatorParamType s { S, 0.01f };
-    const LinearInterpolatorParamType o { params.order, 0.01f };
+    const float g = DspMath::tanSeries (params.frequency * piOverSampleRate);
+    const float S = std::pow (DspMath::gainPerDecibel, params.gainDB / params.order);
+    constexpr float t = LinearInterpolator::settingGlideTime;
+    const LinearInterpolatorParamType n { 1.0f / (g + 1.0f), t };
+    const LinearInterpolatorParamType p { g - 1.0f, t };
+    const LinearInterpolatorParamType wf { g, t };
+    const LinearInterpolatorParamType s { S, t };
+    const LinearInterpolatorParamType o { params.order, t };
     a0InverseGlide.setParams (&n);
     a1Glide.setParams (&p);
     warpedFrequencyGlide.setParams (&wf);
@@ -219,9 +212,10 @@ void ShelvingFilter::renderInterleavedScalar (ShelvingFilter* const filters[4], 
             filters[k]->renderStrided (buffer + k, buffer + k, numSamples, 4, filters[k]->params.type);
 }
 
+TAVRO_VECTOR_CLONES
 void ShelvingFilter::renderInterleaved (ShelvingFilter* const filters[4], float* buffer, int numSamples) noexcept
 {
-#if TAVRO_SHELF_SSE2
+#if TAVRO_SSE2
     if (numSamples <= 0)
         return;
     ShelvingFilter* lane[4];

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "processor/JucePresetUserInterface.h"
+#include "editor/JucePresetUserInterface.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

@@ -317,7 +317,7 @@ void OpenGLMultiImage::calculateMatricesLocked (int subMesh)
 
     if (f.useRotation)
     {
-        const float theta = s.states[(size_t) s.currentState].rotationDegrees / 180.0f * 3.1415927f;
+        const float theta = s.states[(size_t) s.currentState].rotationDegrees / 180.0f * juce::MathConstants<float>::pi;
         setIdentity (s.rotation);
         s.rotation[0] = std::cos (theta);
         s.rotation[1] = std::sin (theta);

@@ -11,9 +11,9 @@ float AudioFXCommons::getTailLength()
 void AudioFXCommons::setSampleRate (int newSampleRate)
 {
     const float rate = static_cast<float> (newSampleRate);
-    if (rate != sampleRate)
+    if (rate != getSampleRate())
     {
-        sampleRate = rate;
+        sampleRate.store (rate, std::memory_order_relaxed);
         for (auto& list : smoothers)
             for (auto& s : list)
                 s->sampleRate = rate;

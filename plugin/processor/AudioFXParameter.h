@@ -38,7 +38,11 @@ public:
     void setTextValue (const juce::String& newText);
 
     // Takes the changed flag: clears it and answers whether it was up. Audio thread.
-    bool takeChanged() noexcept { return changed.exchange (false, std::memory_order_acq_rel); }
+    // A plain load first: the locked exchange runs only for a flag that is up.
+    bool takeChanged() noexcept
+    {
+        return changed.load (std::memory_order_relaxed) && changed.exchange (false, std::memory_order_acq_rel);
+    }
 
     // Plain value clamped into the row's range; what the engine should read.
     float getClampedPlainValue() const noexcept;

@@ -44,6 +44,37 @@ struct AudioFXParameterData
 
 namespace AudioFXParameterDEF
 {
+    // The parameter indices: the rows of the product's table in order, named as the rows are.
+    // The same index serves the host, the engine, change records and element definitions.
+    enum ParameterIndex : int32_t
+    {
+        gain = 0,
+        tilt,
+        MS,
+        pan,
+        width,
+        pan_delay,
+        size,
+        feedback,
+        phase_left,
+        phase_right,
+        LFO_frequency,
+        LFO_amount,
+        LFO_phase_spread,
+        LFO_on_off,
+        bass,
+        body,
+        presence,
+        brilliance,
+        Colour_on_off,
+        dry_on_off,
+        wet_on_off,
+        wet_gain,
+        pan_dry_bypass,
+        pan_wet_invert,
+        numParameters
+    };
+
     // Channel configuration and the rows in parameter-index order.
     struct DEFCommons
     {

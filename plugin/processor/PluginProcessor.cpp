@@ -1,6 +1,8 @@
 #include "processor/PluginProcessor.h"
 
 #include "dsp/AudioFX.h"
+#include "editor/GUI_DEF.h"
+#include "editor/PluginEditor.h"
 
 PluginProcessor::PluginProcessor (AudioFXCommons* engine, AudioFXParameterDEF::DEFCommons* table)
     : PluginProcessor (engine, table, standardPresetFolder())
@@ -36,7 +38,7 @@ bool PluginProcessor::hasEditor() const { return true; }
 
 juce::AudioProcessorEditor* PluginProcessor::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor (*this);
+    return PluginEditor::create (*this, std::make_unique<GUI_DEF>());
 }
 
 int PluginProcessor::getNumPrograms() { return 1; }
@@ -47,8 +49,7 @@ void PluginProcessor::changeProgramName (int, const juce::String&) {}
 
 void PluginProcessor::numChannelsChanged()
 {
-    audioFX->numInputChannels = getTotalNumInputChannels();
-    audioFX->numOutputChannels = getTotalNumOutputChannels();
+    audioFX->numChannelsChanged (getTotalNumInputChannels(), getTotalNumOutputChannels());
 }
 
 bool PluginProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const

@@ -24,6 +24,7 @@ public:
     void setCurrentProgram (int index) override;
     const juce::String getProgramName (int index) override;
     void changeProgramName (int index, const juce::String& newName) override;
+    // The host's thread, while no audio runs: passes the new channel counts to the engine.
     void numChannelsChanged() override;
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
 

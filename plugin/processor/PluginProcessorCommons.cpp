@@ -37,7 +37,7 @@ PluginProcessorCommons::PluginProcessorCommons (AudioFXCommons* engine, AudioFXP
         {
             auto smoother = std::make_unique<ValueSmoother>();
             smoother->rate = row.smoothingRate;
-            smoother->sampleRate = audioFX->sampleRate;
+            smoother->sampleRate = audioFX->getSampleRate();
             list.push_back (std::move (smoother));
         }
         audioFX->updateParameters ((int) i, true);
@@ -57,15 +57,14 @@ PluginProcessorCommons::~PluginProcessorCommons()
 
 void PluginProcessorCommons::prepareToPlay (double sampleRate, int)
 {
-    audioFX->numInputChannels = getTotalNumInputChannels();
-    audioFX->numOutputChannels = getTotalNumOutputChannels();
+    audioFX->numChannelsChanged (getTotalNumInputChannels(), getTotalNumOutputChannels());
     audioFX->resetRequested.store (true);
 
     const int outputs = std::min (getTotalNumOutputChannels(), AudioFXCommons::maxChannels);
     if (bypassBuffer.getNumChannels() != outputs || bypassBuffer.getNumSamples() != AudioFXCommons::maxBlockSize)
         bypassBuffer.setSize (outputs, AudioFXCommons::maxBlockSize, false, false, true);
 
-    crossfadeLength = static_cast<int32_t> (sampleRate) / 10;
+    crossfadeLength = static_cast<int32_t> (sampleRate) / bypassCrossfadesPerSecond;
     // A plug-in that is bypassed when the host prepares again stays dry instead of fading the
     // wet signal out once more.
     crossfadePosition = (lastBlockBypassed && ! firstBlock) ? 0 : crossfadeLength;

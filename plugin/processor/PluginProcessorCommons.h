@@ -64,6 +64,8 @@ public:
     std::unique_ptr<AudioFXParameterDEF::DEFCommons> parameterDefinitions;
     std::unique_ptr<AudioFXCommons> audioFX;
     juce::AudioBuffer<float> bypassBuffer;
+    // The bypass crossfade lasts a tenth of a second (100 ms) at any sample rate.
+    static constexpr int32_t bypassCrossfadesPerSecond = 10;
     int32_t crossfadePosition = 0;
     int32_t crossfadeLength = 0;
     bool firstBlock = true;

@@ -1,7 +1,6 @@
 #include "processor/PresetManager.h"
 
 #include "processor/FileReplacer.h"
-#include "processor/JucePresetUserInterface.h"
 #include "processor/PluginProcessorCommons.h"
 #include "processor/StateManager.h"
 
@@ -44,11 +43,28 @@ void sortByName (juce::Array<juce::File>& files)
         return PresetManager::compareNames (a.getFileName(), b.getFileName()) < 0;
     });
 }
+
+// Until the editor puts its dialogs in place: nothing is shown, every question is cancelled.
+struct NoUserInterface : PresetUserInterface
+{
+    void chooseFile (FileDialog, const juce::String&, const juce::File&, const juce::String&,
+                     std::function<void (const juce::File&)> onChosen) override
+    {
+        if (onChosen != nullptr)
+            onChosen (juce::File());
+    }
+    void showMenu (const juce::PopupMenu&, std::function<void (int)> onChosen) override
+    {
+        if (onChosen != nullptr)
+            onChosen (0);
+    }
+    void showAlert (const juce::String&, const juce::String&) override {}
+};
 }
 
 PresetManager::PresetManager (PluginProcessorCommons* owner, const juce::File& presetFolderPath)
     : processor (owner),
-      userInterface (std::make_unique<JucePresetUserInterface>())
+      userInterface (std::make_unique<NoUserInterface>())
 {
     if (presetFolderPath == juce::File() || ! presetFolderPath.isDirectory())
         return;

@@ -158,6 +158,57 @@ TEST (Delay4pInterpolated, WriteEndingAtRingEndWrapsToZero)
     EXPECT_EQ (rig.delay->getWritePosition(), 0);
 }
 
+TEST (Delay4pInterpolated, ProductWritesEqualWritingTheProducts)
+{
+    // Across the ring's end and ending exactly on it.
+    std::mt19937 random (3);
+    std::uniform_real_distribution<float> u (-1.0f, 1.0f);
+    for (int lead : { 0, 65536 - 100, 65536 - 4096 })
+    {
+        auto byProduct = std::make_unique<Delay4pInterpolated>(), byBlock = std::make_unique<Delay4pInterpolated>();
+        std::vector<float> fill ((size_t) lead, 0.5f);
+        byProduct->writeSamples (fill.data(), lead);
+        byBlock->writeSamples (fill.data(), lead);
+        std::vector<float> x (4096), g (4096), p (4096);
+        for (size_t i = 0; i < x.size(); ++i)
+        {
+            x[i] = u (random);
+            g[i] = u (random);
+            p[i] = x[i] * g[i];
+        }
+        byProduct->writeProducts (x.data(), g.data(), 4096);
+        byBlock->writeSamples (p.data(), 4096);
+        EXPECT_EQ (byProduct->getWritePosition(), byBlock->getWritePosition()) << lead;
+        EXPECT_EQ (std::memcmp (byProduct->getRing(), byBlock->getRing(), 65536 * sizeof (float)), 0) << lead;
+    }
+}
+
+TEST (Delay4pInterpolated, CopyRecentTakesTheLastSamplesAndThePosition)
+{
+    // The source's recent past, up to across the ring's end; older samples stay the target's own.
+    struct Case { int sourceWritten, targetWritten, count; };
+    for (const Case c : { Case { 5000, 300, 1000 }, Case { 65536 + 200, 70000, 900 }, Case { 1000, 0, 70000 } })
+    {
+        auto source = std::make_unique<Delay4pInterpolated>(), target = std::make_unique<Delay4pInterpolated>();
+        std::vector<float> a ((size_t) c.sourceWritten), b ((size_t) c.targetWritten, -2.0f);
+        for (size_t i = 0; i < a.size(); ++i)
+            a[i] = (float) i;
+        for (size_t i = 0; i < a.size(); i += 4096)
+            source->writeSamples (a.data() + i, (int) std::min<size_t> (4096, a.size() - i));
+        for (size_t i = 0; i < b.size(); i += 4096)
+            target->writeSamples (b.data() + i, (int) std::min<size_t> (4096, b.size() - i));
+        target->copyRecentFrom (*source, c.count);
+        ASSERT_EQ (target->getWritePosition(), source->getWritePosition());
+        const int copied = std::min (c.count, 65536);
+        for (int k = 1; k <= 65536; ++k)
+        {
+            const int index = (source->getWritePosition() - k) & 65535;
+            const float expected = k <= copied ? source->getRing()[index] : (index < std::min (c.targetWritten, 65536) ? -2.0f : 0.0f);
+            ASSERT_EQ (target->getRing()[index], expected) << c.sourceWritten << " " << c.count << " k " << k;
+        }
+    }
+}
+
 TEST (Delay4pInterpolated, VectorAndScalarReadsAgreeBitForBit)
 {
     DelayRig rig;
@@ -435,9 +486,13 @@ TEST (ParametricEQBand, MagnitudesMatchTheClosedForm)
                     const double measured = toDb (measureGain (band, f, fs));
                     EXPECT_NEAR (measured, toDb (bandMagnitude (f0, 0.4, gain, f, fs)), 0.05) << fs << " " << gain << " " << f0 << " " << f;
                     if (f == f0)
+                    {
                         EXPECT_NEAR (measured, gain, 0.1);
+                    }
                     if (f == 20.0 || f == 20000.0)
+                    {
                         EXPECT_NEAR (measured, 0.0, f0 == 3000.0f && f == 20000.0 ? 2.0 : 0.5);
+                    }
                 }
             }
 
@@ -580,8 +635,10 @@ TEST (FilterBanks, InterleavedLanesEqualEachFilterBitForBit)
                 for (int i = 0; i < n; ++i)
                     for (int k = 0; k < 4; ++k)
                         if (k != nullLane)
+                        {
                             ASSERT_EQ (std::memcmp (&a[(size_t) (4 * i + k)], &b[(size_t) (4 * i + k)], sizeof (float)), 0)
                                 << "n " << n << " gliding " << gliding << " i " << i << " lane " << k;
+                        }
             }
 }
 

@@ -18,8 +18,7 @@ using namespace dsptest;
 
 namespace
 {
-enum { pGain, pTilt, pMS, pPan, pWidth, pPanDelay, pSize, pFeedback, pPhaseLeft, pPhaseRight, pLfoFrequency, pLfoAmount,
-       pLfoSpread, pLfoOn, pBass, pBody, pPresence, pBrilliance, pColour, pDry, pWetOn, pWetGain, pPanDryBypass, pPanWetInvert };
+namespace P = AudioFXParameterDEF;
 
 // A processor on the real engine, driven block by block like a host.
 struct Engine
@@ -100,23 +99,6 @@ double clickResidual (const std::vector<float>& x, double w, size_t from, size_t
         worst = std::max (worst, std::fabs ((double) x[i] - c * x[i - 1] + x[i - 2]));
     return worst;
 }
-
-// The panning map in double, straight from its formulas.
-void panReference (double pan, double width, bool delayPan, double g[4], double d[4])
-{
-    double p = pan;
-    if (delayPan)
-        p = p * std::sqrt (std::fabs (p));
-    const double w = width * 0.01;
-    const double a = std::clamp (p - w, -1.0, 1.0), b = std::clamp (p + w, -1.0, 1.0);
-    const double u[4] = { 1 - std::max (0.0, a), 1 + std::min (0.0, a), 1 - std::max (0.0, b), 1 + std::min (0.0, b) };
-    const double N = 0.8 * (1 + w / 4) / (1 + (1 + w) * (2 - std::fabs (a) - std::fabs (b)) / 4);
-    for (int k = 0; k < 4; ++k)
-    {
-        g[k] = u[k] * N;
-        d[k] = std::min (50.0, std::fabs (20.0 * std::log10 (u[k]))) * 0.000073;
-    }
-}
 }
 
 TEST (AudioFXEngine, FactoryBuildsTheRealEngine)
@@ -125,33 +107,57 @@ TEST (AudioFXEngine, FactoryBuildsTheRealEngine)
     EXPECT_NE (dynamic_cast<AudioFX*> (p->audioFX.get()), nullptr);
 }
 
+TEST (AudioFXEngine, ParameterIndicesNameTheTableRows)
+{
+    const AudioFXParameterDEF::DEF table;
+    ASSERT_EQ ((int) table.parameters.size(), (int) P::numParameters);
+    const std::pair<int, const char*> rows[] = {
+        { P::gain, "gain" }, { P::tilt, "tilt" }, { P::MS, "MS" }, { P::pan, "pan" }, { P::width, "width" },
+        { P::pan_delay, "pan_delay" }, { P::size, "size" }, { P::feedback, "feedback" }, { P::phase_left, "phase_left" },
+        { P::phase_right, "phase_right" }, { P::LFO_frequency, "LFO_frequency" }, { P::LFO_amount, "LFO_amount" },
+        { P::LFO_phase_spread, "LFO_phase_spread" }, { P::LFO_on_off, "LFO_on_off" }, { P::bass, "bass" }, { P::body, "body" },
+        { P::presence, "presence" }, { P::brilliance, "brilliance" }, { P::Colour_on_off, "Colour_on_off" },
+        { P::dry_on_off, "dry_on_off" }, { P::wet_on_off, "wet_on_off" }, { P::wet_gain, "wet_gain" },
+        { P::pan_dry_bypass, "pan_dry_bypass" }, { P::pan_wet_invert, "pan_wet_invert" } };
+    for (const auto& [index, name] : rows)
+        EXPECT_EQ (table.parameters[(size_t) index].name, juce::String (name)) << index;
+}
+
 TEST (AudioFXEngine, PanMapTable)
 {
+    // Points worked out by hand from the map: positions a = p - w and b = p + w, unscaled gains
+    // u = (1 - max (0, a), 1 + min (0, a), 1 - max (0, b), 1 + min (0, b)), the normalisation N and
+    // 73 us of delay per dB of each path's attenuation, at most 3.65 ms. With delay panning the
+    // pan position p is pan * sqrt (|pan|).
+    struct Case { float pan, width, delay; double g[4]; double d[4]; };
+    const Case cases[] = {
+        // Straight through: N = 1, the crossed paths silent and 3.65 ms late.
+        { 0, 100, 0, { 1, 0, 0, 1 }, { 0, 0.00365, 0.00365, 0 } },
+        // Both inputs in the middle: N = 0.8 / 1.5.
+        { 0, 0, 0, { 0.533333, 0.533333, 0.533333, 0.533333 }, { 0, 0, 0, 0 } },
+        // Hard right: N = 0.8, nothing reaches the left side.
+        { 1, 0, 0, { 0, 0.8, 0, 0.8 }, { 0.00365, 0, 0.00365, 0 } },
+        // a = -0.7, b = -0.1: u = (1, 0.3, 1, 0.9), N = 0.86 / 1.39.
+        { -0.4f, 30, 0, { 0.618705, 0.185612, 0.618705, 0.556835 }, { 0, 0.000763403, 0, 0.0000668059 } },
+        // p = 0.125, a = -0.475, b = 0.725: u = (1, 0.525, 0.275, 1), N = 0.92 / 1.32.
+        { 0.25f, 60, 1, { 0.696970, 0.365909, 0.191667, 0.696970 }, { 0, 0.000408567, 0.000818574, 0 } },
+        // p = -1, a = -1 (clamped), b = 0: u = (1, 0, 1, 1), N = 1 / 1.5.
+        { -1, 100, 1, { 0.666667, 0, 0.666667, 0.666667 }, { 0, 0.00365, 0, 0 } },
+    };
     Engine e;
-    struct Case { float pan, width, delay; };
-    for (const Case c : { Case { 0, 100, 0 }, Case { 0, 0, 0 }, Case { 1, 0, 0 }, Case { -0.4f, 30, 0 }, Case { 0.5f, 0, 1 },
-                          Case { -1, 100, 1 }, Case { 0.25f, 60, 1 } })
+    for (const Case& c : cases)
     {
-        e.set (pPan, c.pan);
-        e.set (pWidth, c.width);
-        e.set (pPanDelay, c.delay);
+        e.set (P::pan, c.pan);
+        e.set (P::width, c.width);
+        e.set (P::pan_delay, c.delay);
         std::vector<float> ol, orr;
         e.run (e.silence (0.05), e.silence (0.05), ol, orr);
-        double g[4], d[4];
-        panReference (c.pan, c.width, c.delay > 0.5f, g, d);
         for (int k = 0; k < 4; ++k)
         {
-            EXPECT_NEAR (e.engine->getSmoother (pPan, k).target, g[k], 1e-5) << c.pan << " " << c.width << " g" << k;
-            EXPECT_NEAR (e.engine->getSmoother (pPan, 4 + k).target, d[k], 1e-7) << c.pan << " " << c.width << " d" << k;
+            EXPECT_NEAR (e.engine->getSmoother (P::pan, k).target, c.g[k], 1e-5) << c.pan << " " << c.width << " g" << k;
+            EXPECT_NEAR (e.engine->getSmoother (P::pan, 4 + k).target, c.d[k], 1e-8) << c.pan << " " << c.width << " d" << k;
         }
     }
-    // The edge values spelled out: pan 0 / width 100 % routes straight through, far paths 3.65 ms late.
-    e.set (pPan, 0); e.set (pWidth, 100); e.set (pPanDelay, 0);
-    std::vector<float> l, r;
-    e.run (e.silence (0.02), e.silence (0.02), l, r);
-    EXPECT_FLOAT_EQ (e.engine->getSmoother (pPan, 0).target, 1.0f);
-    EXPECT_FLOAT_EQ (e.engine->getSmoother (pPan, 1).target, 0.0f);
-    EXPECT_NEAR (e.engine->getSmoother (pPan, 5).target, 0.00365f, 1e-7);
 }
 
 namespace
@@ -159,10 +165,10 @@ namespace
 // Dry only, straight panning, so the output shows the input stage.
 void dryOnly (Engine& e)
 {
-    e.set (pWetOn, 0);
-    e.set (pPan, 0);
-    e.set (pWidth, 100);
-    e.set (pPanDelay, 0);
+    e.set (P::wet_on_off, 0);
+    e.set (P::pan, 0);
+    e.set (P::width, 100);
+    e.set (P::pan_delay, 0);
 }
 }
 
@@ -175,7 +181,7 @@ TEST (AudioFXEngine, MidSideMatrixWithLeftOnlyAndRightOnlyInput)
         {
             Engine e;
             dryOnly (e);
-            e.set (pMS, ms);
+            e.set (P::MS, ms);
             const size_t n = 22050;
             std::vector<float> one (n, 0.5f), zero (n, 0.0f), l, r;
             e.run (side01 == 0 ? one : zero, side01 == 0 ? zero : one, l, r);
@@ -192,10 +198,10 @@ TEST (AudioFXEngine, DelayPanningTimeAndLevelDifference)
         for (float pan : { 0.5f, -0.8f })
         {
             Engine e (2, rate);
-            e.set (pWetOn, 0);
-            e.set (pPan, pan);
-            e.set (pWidth, 0);
-            e.set (pPanDelay, 1);
+            e.set (P::wet_on_off, 0);
+            e.set (P::pan, pan);
+            e.set (P::width, 0);
+            e.set (P::pan_delay, 1);
             std::mt19937 random (5);
             std::normal_distribution<float> noise (0.0f, 0.2f);
             std::vector<float> x ((size_t) rate), l, r;
@@ -209,11 +215,11 @@ TEST (AudioFXEngine, DelayPanningTimeAndLevelDifference)
                 v = s4;
             }
             e.run (x, x, l, r);
-            double g[4], d[4];
-            panReference (pan, 0, true, g, d);
-            // Both inputs carry the same signal: left out = (g0 + g2) delayed, right = (g1 + g3).
-            const double expectedLag = (pan > 0 ? d[0] : -d[1]) * rate; // left later for a right pan
-            const double expectedDb = toDb ((g[0] + g[2]) / (g[1] + g[3]));
+            // Worked out by hand: pan 0.5 places both inputs at p = 0.5 sqrt (0.5) = 0.353553, so the
+            // left paths have the unscaled gain 1 - p = 0.646447 (-3.789 dB, 0.2766 ms late); pan
+            // -0.8 gives p = -0.715542 and the right paths 1 + p = 0.284458 (10.920 dB, 0.7971 ms).
+            const double expectedLag = (pan > 0 ? 0.000276622 : -0.000797133) * rate; // left later for a right pan
+            const double expectedDb = pan > 0 ? -3.789347 : 10.919629;
             const size_t from = (size_t) (0.2 * rate), to = l.size() - 400;
             double best = -1e300; int bestLag = 0;
             std::vector<double> xc (801);
@@ -237,14 +243,14 @@ TEST (AudioFXEngine, DelayPanningTimeAndLevelDifference)
 TEST (AudioFXEngine, Feedback99StaysBoundedFor30Seconds)
 {
     Engine e (2, 48000.0);
-    e.set (pFeedback, 99);
-    e.set (pSize, 50);
-    e.set (pLfoOn, 1);
-    e.set (pLfoAmount, 100);
-    e.set (pLfoFrequency, 0.1f);
-    for (int i : { pBass, pBody, pPresence, pBrilliance })
+    e.set (P::feedback, 99);
+    e.set (P::size, 50);
+    e.set (P::LFO_on_off, 1);
+    e.set (P::LFO_amount, 100);
+    e.set (P::LFO_frequency, 0.1f);
+    for (int i : { P::bass, P::body, P::presence, P::brilliance })
         e.set (i, 100);
-    e.set (pWetGain, 12);
+    e.set (P::wet_gain, 12);
     std::mt19937 random (9);
     std::uniform_real_distribution<float> noise (-1.0f, 1.0f);
     std::vector<float> x (48000 * 5), l, r;
@@ -265,13 +271,13 @@ TEST (AudioFXEngine, Feedback99StaysBoundedFor30Seconds)
 TEST (AudioFXEngine, MonoInput)
 {
     Engine e (1);
-    e.set (pTilt, 6);
+    e.set (P::tilt, 6);
     std::vector<float> x = sine (500, 44100, 22050), l, r;
     e.run (x, x, l, r);
     EXPECT_TRUE (allFinite (l) && allFinite (r));
-    EXPECT_EQ (e.engine->peakLevels[0].load(), e.engine->peakLevels[1].load());
-    EXPECT_NEAR (e.engine->getSmoother (pTilt, 0).target, 1.0f, 1e-6);
-    EXPECT_NEAR (e.engine->getSmoother (pTilt, 1).target, 1.0f, 1e-6);
+    EXPECT_EQ (e.engine->getPeak (AudioFXCommons::inputLeft), e.engine->getPeak (AudioFXCommons::inputRight));
+    EXPECT_NEAR (e.engine->getSmoother (P::tilt, 0).target, 1.0f, 1e-6);
+    EXPECT_NEAR (e.engine->getSmoother (P::tilt, 1).target, 1.0f, 1e-6);
     EXPECT_GT (peak (l, 11025), 0.1f);
     EXPECT_GT (peak (r, 11025), 0.1f);
 }
@@ -280,11 +286,11 @@ TEST (AudioFXEngine, TiltFollowsAStereoLayoutSetAfterConstruction)
 {
     // The table's tilt is mapped at construction, before the host has said the input is stereo.
     Engine e;
-    e.set (pTilt, 6);
+    e.set (P::tilt, 6);
     std::vector<float> x (4410, 0.0f), l, r;
     e.run (x, x, l, r);
-    EXPECT_NEAR (e.engine->getSmoother (pTilt, 0).target, std::pow (10.0f, -0.3f), 1e-5);
-    EXPECT_NEAR (e.engine->getSmoother (pTilt, 1).target, std::pow (10.0f, 0.3f), 1e-5);
+    EXPECT_NEAR (e.engine->getSmoother (P::tilt, 0).target, std::pow (10.0f, -0.3f), 1e-5);
+    EXPECT_NEAR (e.engine->getSmoother (P::tilt, 1).target, std::pow (10.0f, 0.3f), 1e-5);
 }
 
 TEST (AudioFXEngine, EveryParameterSweptAndJumpedStaysFinite)
@@ -325,7 +331,7 @@ TEST (AudioFXEngine, EveryParameterSweptAndJumpedStaysFinite)
 TEST (AudioFXEngine, NonFiniteInputDoesNotPoisonTheEngine)
 {
     Engine e;
-    e.set (pFeedback, 80);
+    e.set (P::feedback, 80);
     const auto x = sine (1000, 44100, 44100);
     std::vector<float> l, r;
     e.run (x, x, l, r);
@@ -362,7 +368,7 @@ TEST (AudioFXEngine, ColourFiltersFollowTheSampleRate)
     {
         // Body set before the host's rate arrives; presence at its default of -30 % (-5.4 dB).
         Engine e (2, 44100.0);
-        e.set (pBody, 100);
+        e.set (P::body, 100);
         std::vector<float> l, r;
         e.run (e.silence (0.01), e.silence (0.01), l, r);
         e.prepare (rate);
@@ -426,41 +432,69 @@ TEST (AudioFXEngine, ChainCrossfadesMuteAndResetDoNotClick)
     const double limit = 4e-3; // a clearing delay path would give well over 0.1
     {
         Engine e;
-        e.set (pLfoAmount, 20);
-        e.set (pLfoFrequency, 1);
-        EXPECT_LT (clickAround (e, 0.3, 0.8, [&] { e.set (pSize, 40); }), limit) << "size change";
-        EXPECT_LT (clickAround (e, 0.3, 0.8, [&] { e.set (pLfoOn, 1); }), limit) << "LFO on";
-        EXPECT_LT (clickAround (e, 0.3, 0.8, [&] { e.set (pLfoOn, 0); }), limit) << "LFO off";
+        e.set (P::LFO_amount, 20);
+        e.set (P::LFO_frequency, 1);
+        EXPECT_LT (clickAround (e, 0.3, 0.8, [&] { e.set (P::size, 40); }), limit) << "size change";
+        EXPECT_LT (clickAround (e, 0.3, 0.8, [&] { e.set (P::LFO_on_off, 1); }), limit) << "LFO on";
+        EXPECT_LT (clickAround (e, 0.3, 0.8, [&] { e.set (P::LFO_on_off, 0); }), limit) << "LFO off";
     }
+
     {
         Engine e;
-        e.set (pFeedback, 50);
+        e.set (P::feedback, 50);
         EXPECT_LT (clickAround (e, 0.4, 0.8, [&] { e.processor.mute (true); }), limit) << "mute";
         EXPECT_LT (clickAround (e, 0.2, 0.6, [&] { e.processor.mute (false); }), limit) << "unmute";
         EXPECT_LT (clickAround (e, 0.4, 0.8, [&] { e.engine->resetRequested.store (true); }), limit) << "reset";
     }
 }
 
+TEST (AudioFXEngine, ChainThatTakesOverSoundsWithTheRecentPast)
+{
+    // Noise for longer than the delay lines hold, then silence for longer than any delay: the
+    // chain that takes over at the switch must sound with that silence, as the current chain
+    // would, not with older noise. Both chains take their turn, the second with a deep LFO whose
+    // delays reach furthest back.
+    Engine e;
+    e.set (P::dry_on_off, 0);
+    e.set (P::LFO_amount, 100);
+    e.set (P::LFO_frequency, 0.5f);
+    std::mt19937 random (4);
+    std::uniform_real_distribution<float> noise (-0.5f, 0.5f);
+    const std::function<void()> switches[] = { [&] { e.set (P::size, 45); }, [&] { e.set (P::LFO_on_off, 1); } };
+    for (const auto& change : switches)
+    {
+        std::vector<float> x ((size_t) (1.8 * e.sampleRate)), l, r;
+        for (auto& v : x)
+            v = noise (random);
+        e.run (x, x, l, r);
+        ASSERT_GT (peak (l), 0.05f);
+        e.run (e.silence (0.3), e.silence (0.3), l, r);
+        change();
+        e.run (e.silence (0.25), e.silence (0.25), l, r);
+        EXPECT_LT (std::max (peak (l), peak (r)), 1.0e-4f);
+    }
+}
+
 TEST (AudioFXEngine, SizeChangeCrossfadesOverPointTwoSeconds)
 {
     Engine e;
-    e.set (pColour, 0);
+    e.set (P::Colour_on_off, 0);
     std::vector<float> l, r;
     e.run (e.silence (0.3), e.silence (0.3), l, r);
     EXPECT_EQ (e.engine->getCurrentChain(), 0);
-    e.set (pSize, 40);
+    e.set (P::size, 40);
     e.run (e.silence (0.1), e.silence (0.1), l, r);
     EXPECT_EQ (e.engine->getCurrentChain(), 1);
     EXPECT_TRUE (e.engine->isCrossfading());
     // A second change during the fade waits for it to end.
-    e.set (pSize, 20);
+    e.set (P::size, 20);
     e.run (e.silence (0.05), e.silence (0.05), l, r);
     EXPECT_EQ (e.engine->getCurrentChain(), 1);
     e.run (e.silence (0.1), e.silence (0.1), l, r);
     EXPECT_EQ (e.engine->getCurrentChain(), 0);
     // LFO settings do not switch while the LFO is off.
     e.run (e.silence (0.3), e.silence (0.3), l, r);
-    e.set (pLfoFrequency, 7);
+    e.set (P::LFO_frequency, 7);
     e.run (e.silence (0.05), e.silence (0.05), l, r);
     EXPECT_FALSE (e.engine->isCrossfading());
     EXPECT_EQ (e.engine->getLfoDisplacement (0), 0.0f);
@@ -469,9 +503,9 @@ TEST (AudioFXEngine, SizeChangeCrossfadesOverPointTwoSeconds)
 TEST (AudioFXEngine, ImpulseComesBackAfterSizePlusOneSample)
 {
     Engine e;
-    e.set (pColour, 0);
-    e.set (pDry, 0);
-    e.set (pWetGain, 0);
+    e.set (P::Colour_on_off, 0);
+    e.set (P::dry_on_off, 0);
+    e.set (P::wet_gain, 0);
     std::vector<float> l, r;
     e.run (e.silence (0.3), e.silence (0.3), l, r);
     std::vector<float> x = e.silence (0.1), zero = e.silence (0.1);

@@ -1,8 +1,6 @@
 #include "StateTestRig.h"
 #include "processor/FileReplacer.h"
 
-#include "processor/PresetMenuLookAndFeel.h"
-
 #include <sys/stat.h>
 
 using namespace statetest;
@@ -451,15 +449,6 @@ TEST (PresetManager, AnswersArrivingAfterThePluginIsGoneDoNothing)
     saveAnswer (tree.presets.getChildFile ("late.xml"));
     menuAnswer (2);
     EXPECT_FALSE (tree.presets.getChildFile ("late.xml").exists());
-}
-
-TEST (PresetManager, MenuLook)
-{
-    PresetMenuLookAndFeel look;
-    EXPECT_EQ (look.findColour (0x1000700), juce::Colour (0xab000000));
-    EXPECT_EQ (look.findColour (0x1000600), juce::Colour (0xffffffff));
-    EXPECT_EQ (look.findColour (0x1000900), juce::Colour (0xab7f7f7f));
-    EXPECT_EQ (look.findColour (0x1000800), juce::Colour (0xffffffff));
 }
 
 TEST (PresetManager, ListenerEntryRunsTheNamedOperations)

@@ -101,6 +101,7 @@ struct BaseEngine : AudioFXCommons
     void setMute (bool) override {}
     void resetStateMachine() override {}
     void renderAudio (int) override {}
+    using AudioFXCommons::raisePeak;
 };
 }
 
@@ -117,7 +118,7 @@ TEST (EngineInterface, BaseSampleRateAndTail)
 
     e.setSampleRate (96000);
     EXPECT_TRUE (e.resetRequested.exchange (false));
-    EXPECT_EQ (e.sampleRate, 96000.0f);
+    EXPECT_EQ (e.getSampleRate(), 96000.0f);
     EXPECT_EQ (e.smoothers[0][0]->sampleRate, 96000.0f);
 
     e.raisePeak (0, 0.5f);

@@ -1,4 +1,4 @@
-#include "processor/JucePresetUserInterface.h"
+#include "editor/JucePresetUserInterface.h"
 
 JucePresetUserInterface::JucePresetUserInterface() = default;
 JucePresetUserInterface::~JucePresetUserInterface() = default;

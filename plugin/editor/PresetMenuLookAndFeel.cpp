@@ -1,4 +1,4 @@
-#include "processor/PresetMenuLookAndFeel.h"
+#include "editor/PresetMenuLookAndFeel.h"
 
 PresetMenuLookAndFeel::PresetMenuLookAndFeel()
 {

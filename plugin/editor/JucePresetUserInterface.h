@@ -1,11 +1,12 @@
 #pragma once
 
-#include "processor/PresetMenuLookAndFeel.h"
+#include "editor/PresetMenuLookAndFeel.h"
 #include "processor/PresetUserInterface.h"
 
 #include <memory>
 
-// The real dialogs: JUCE's asynchronous file chooser, pop-up menu and message box.
+// The real dialogs: JUCE's asynchronous file chooser, pop-up menu and message box. The GUI's
+// desktop shows its menus and alerts through them too, so every menu has the same look.
 class JucePresetUserInterface : public PresetUserInterface
 {
 public:

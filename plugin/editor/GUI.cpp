@@ -1,0 +1,142 @@
+#include "editor/GUI.h"
+
+#include "dsp/AudioFX.h"
+#include "processor/AudioFXParameter.h"
+#include "processor/PluginProcessorCommons.h"
+#include "processor/PresetManager.h"
+#include "processor/StateManager.h"
+
+#include <algorithm>
+#include <cmath>
+
+GUI::GUI() = default;
+
+GUI::~GUI()
+{
+    shutdownOpenGL();
+}
+
+void GUI::build()
+{
+    actions = std::make_unique<NamedActions> (*processor, [this]() -> GUIDesktop& { return getDesktop(); },
+                                              [this] (Views v) { showView (v); },
+                                              [this] { return (Views) baseView; });
+    createGUI();
+
+    for (auto& b : buttonElements)
+        if (slotButton == nullptr && b->def != nullptr && b->def->name == "ab")
+            slotButton = b.get();
+    for (auto& l : labelElements)
+        if (presetLabel == nullptr && l->def != nullptr && l->def->name == "presetDisplay")
+            presetLabel = l.get();
+}
+
+void GUI::receiveData (ParamStructType* record)
+{
+    if (record != nullptr && actions != nullptr)
+        actions->perform (record->elementName);
+}
+
+int GUI::meterBarState (float level, int stateCount) noexcept
+{
+    if (stateCount < 1)
+        return 0;
+    const float l = std::isnan (level) ? 0.0f : std::clamp (level, 0.0f, 1.0f);
+    const float m = 1.0f - 0.999f * l;
+    return std::clamp ((int) ((float) (stateCount - 1) * m * m), 0, stateCount - 1);
+}
+
+void GUI::updateGUIElements()
+{
+    if (! contextReady.load() || processor == nullptr)
+        return;
+
+    updateMeters();
+    updatePresetName();
+    updateSpeakers();
+
+    // The A/B button shows the current slot, whatever it was last clicked to.
+    if (slotButton != nullptr && stateManager != nullptr)
+    {
+        const float slot = stateManager->getCurrentSlot() == 1 ? 1.0f : 0.0f;
+        if (slotButton->value != slot)
+            slotButton->setValue (slot, true, false);
+    }
+}
+
+void GUI::updateMeters()
+{
+    auto* engine = processor->audioFX.get();
+    if (engine == nullptr)
+        return;
+
+    for (auto& meter : levelmeterElements)
+    {
+        // A hidden meter leaves its peak for the next one that shows it.
+        if (! meter->visible || meter->def == nullptr)
+            continue;
+        const int channel = meter->def->meterChannel;
+        if (channel < 0 || channel >= 4)
+            continue;
+
+        const float peak = engine->takePeak (channel);
+        const float v = std::isnan (peak) ? 0.0f : std::clamp (peak, 0.0f, 1.0f);
+        meter->level = std::max (meter->level, v);
+        if (meter->level == 1.0f)
+            meter->setClipMarkAlpha (1.0f);
+        meter->showBarState (meterBarState (meter->level, meter->getStateCount()));
+    }
+}
+
+void GUI::updatePresetName()
+{
+    auto* presets = processor->presetManager.get();
+    juce::String name;
+    if (presets == nullptr || ! presets->refreshPresetDisplay (name))
+        return;
+    if (presetLabel != nullptr)
+        presetLabel->label.setText (name, juce::dontSendNotification);
+}
+
+SpeakerAnimation::Inputs GUI::readSpeakerInputs() const
+{
+    SpeakerAnimation::Inputs in;
+    auto plain = [this] (int i) { auto* p = getParameter (i); return p != nullptr ? p->plainValue.load() : 0.0f; };
+    auto normalised = [this] (int i) { auto* p = getParameter (i); return p != nullptr ? p->getValue() : 0.0f; };
+
+    in.pan = plain (AudioFXParameterDEF::pan);
+    in.width = plain (AudioFXParameterDEF::width);
+    in.size = plain (AudioFXParameterDEF::size);
+    in.panDryBypass = plain (AudioFXParameterDEF::pan_dry_bypass);
+    in.panWetInvert = plain (AudioFXParameterDEF::pan_wet_invert);
+    in.feedback = normalised (AudioFXParameterDEF::feedback);
+    in.phaseLeft = normalised (AudioFXParameterDEF::phase_left);
+    in.phaseRight = normalised (AudioFXParameterDEF::phase_right);
+    in.wetGain = normalised (AudioFXParameterDEF::wet_gain);
+    if (auto* size = getParameter (AudioFXParameterDEF::size))
+    {
+        in.sizeType = size->type;
+        in.sizeMin = size->minValue;
+        in.sizeMax = size->maxValue;
+    }
+    if (auto* engine = dynamic_cast<const AudioFX*> (processor->audioFX.get()))
+    {
+        in.lfoLeft = engine->getLfoDisplacement (0);
+        in.lfoRight = engine->getLfoDisplacement (1);
+    }
+    return in;
+}
+
+void GUI::updateSpeakers()
+{
+    const auto frame = SpeakerAnimation::compute (readSpeakerInputs());
+    const auto count = std::min (filmStripElements.size(), (size_t) SpeakerAnimation::numSpeakers);
+    for (size_t k = 0; k < count; ++k)
+    {
+        auto& strip = *filmStripElements[k];
+        strip.position = frame.positions[k];
+        // Speakers 1 and 2 keep the opacity they start with.
+        if (k >= 2 && strip.alpha != frame.opacities[k])
+            strip.setAlpha (frame.opacities[k]);
+    }
+}

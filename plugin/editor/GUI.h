@@ -1,0 +1,47 @@
+#pragma once
+
+#include "editor/NamedActions.h"
+#include "editor/SpeakerAnimation.h"
+#include "gui/GUICommons.h"
+
+#include <memory>
+
+// The product GUI: on every tick it moves the level meters, the preset name, the sixteen
+// speakers and the A/B button; the named actions of its buttons go to NamedActions.
+//
+// Message thread, except what the render thread calls through the runtime.
+class GUI : public GUICommons
+{
+public:
+    GUI();
+    // Stops the render thread first: it calls into this object and reads what the runtime owns.
+    ~GUI() override;
+
+    // Once guiDef, editor, processor and stateManager are set: builds the elements and finds the
+    // ones the tick drives.
+    void build();
+
+    void updateGUIElements() override;
+    void receiveData (ParamStructType* record) override;
+
+    // The bar state a level (0..1) shows on a meter of stateCount states: state 0 is the full bar.
+    static int meterBarState (float level, int stateCount) noexcept;
+
+    // What the speakers read this tick, from the processor's parameters and the engine.
+    SpeakerAnimation::Inputs readSpeakerInputs() const;
+
+    // The elements the tick drives by name; null when the definition has none.
+    Button2D* getSlotButton() const noexcept { return slotButton; }
+    Label2D* getPresetLabel() const noexcept { return presetLabel; }
+
+private:
+    void updateMeters();
+    void updatePresetName();
+    void updateSpeakers();
+
+    std::unique_ptr<NamedActions> actions;
+    Button2D* slotButton = nullptr;
+    Label2D* presetLabel = nullptr;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (GUI)
+};

@@ -1,0 +1,57 @@
+#include "editor/PluginEditor.h"
+
+#include "editor/JucePresetUserInterface.h"
+#include "processor/PluginProcessorCommons.h"
+#include "processor/PresetManager.h"
+#include "processor/StateManager.h"
+
+PluginEditor::PluginEditor (PluginProcessorCommons& owner, std::unique_ptr<GUI> newGui)
+    : PluginEditorCommons (owner, std::move (newGui)),
+      productGui (static_cast<GUI*> (gui.get()))
+{
+}
+
+PluginEditor::~PluginEditor() = default;
+
+PluginEditor* PluginEditor::create (PluginProcessorCommons& processor, std::unique_ptr<GUI_DEFCommons> definition,
+                                    std::unique_ptr<GUI> newGui)
+{
+    auto gui = newGui != nullptr ? std::move (newGui) : std::make_unique<GUI>();
+    gui->guiDef = std::move (definition);
+
+    auto* editor = new PluginEditor (processor, std::move (gui));
+    auto& g = *editor->productGui;
+
+    editor->setResizeLimits (width, height, width, height);
+    editor->setResizable (false, false);
+    editor->setSize (width, height);
+
+    g.editor = editor;
+    g.processor = &processor;
+    g.stateManager = processor.stateManager.get();
+    g.minimumSize = { width, height };
+    g.build();
+    g.startTicking();
+
+    if (auto* presets = processor.presetManager.get())
+    {
+        presets->setUserInterface (std::make_unique<JucePresetUserInterface>());
+        // The first ticks show the current preset's name, whatever changed while the editor was closed.
+        presets->presetDisplayDirty = true;
+    }
+
+    editor->addAndMakeVisible (g);
+    editor->setInterceptsMouseClicks (false, true);
+    return editor;
+}
+
+void PluginEditor::paint (juce::Graphics&)
+{
+    // The GUI covers the whole editor.
+}
+
+void PluginEditor::resized()
+{
+    if (gui != nullptr)
+        gui->setBounds (getLocalBounds());
+}

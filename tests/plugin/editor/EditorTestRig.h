@@ -1,0 +1,82 @@
+#pragma once
+
+#include "EditorCapture.h"
+#include "FrameChecks.h"
+
+#include "dsp/AudioFX.h"
+#include "editor/GUI_DEF.h"
+#include "editor/PluginEditor.h"
+#include "editor/SpeakerAnimation.h"
+#include "processor/PluginProcessor.h"
+#include "processor/PresetManager.h"
+#include "processor/StateManager.h"
+#include "processor/StateTestRig.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+namespace editortest
+{
+// The product's processor on its engine, with a preset folder of its own.
+struct Plugin
+{
+    Plugin() : processor (new AudioFX(), new AudioFXParameterDEF::DEF(), tree.presets)
+    {
+        processor.bulkChangeWaitMilliseconds = 0;
+    }
+
+    AudioFXParameter& param (int index) { return *processor.getParameterObject (index); }
+
+    statetest::TempTree tree;
+    PluginProcessor processor;
+};
+
+// The editor open on the desktop, as a host shows it.
+struct OpenEditor
+{
+    explicit OpenEditor (PluginProcessorCommons& processor, int framesToKeep = 0)
+        : gui (new CapturingGUI (framesToKeep)),
+          editor (PluginEditor::create (processor, std::make_unique<GUI_DEF>(), std::unique_ptr<GUI> (gui)))
+    {
+        editor->addToDesktop (0);
+        editor->setTopLeftPosition (10, 10);
+        editor->setVisible (true);
+    }
+
+    ~OpenEditor() { editor.reset(); }
+
+    // Until the context is up and the GUI has ticked `ticks` times since.
+    bool waitReady (int ticks = 1)
+    {
+        return pumpMessagesUntil ([this, ticks] { return gui->contextReady.load() && gui->tickCount >= ticks; });
+    }
+
+    bool waitTicks (int ticks)
+    {
+        const auto start = gui->tickCount;
+        return pumpMessagesUntil ([this, start, ticks] { return gui->tickCount >= start + ticks; });
+    }
+
+    EditorFrame frame()
+    {
+        EditorFrame f;
+        EXPECT_TRUE (gui->capture (f)) << "no frame drawn";
+        return f;
+    }
+
+    CapturingGUI* gui;
+    std::unique_ptr<PluginEditor> editor;
+};
+
+// Points of the main view's background that no element covers, wherever the speakers move.
+std::vector<juce::Point<int>> backgroundAnchors (const GUI_DEFCommons& def);
+
+// Whether the frame shows the background image at the anchors; the reason when it does not.
+::testing::AssertionResult showsBackground (const EditorFrame& frame, const GUI_DEFCommons& def);
+
+// Whether a point lies clear of every element of the main view and of every place a speaker
+// can reach.
+bool isFreeBackground (const GUI_DEFCommons& def, juce::Point<int> point);
+} // namespace editortest

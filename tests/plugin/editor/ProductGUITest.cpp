@@ -1,0 +1,117 @@
+// The product GUI without a display: what its tick computes and where its records go.
+#include "FakeDesktop.h"
+
+#include "dsp/AudioFX.h"
+#include "editor/GUI.h"
+
+using namespace editortest;
+
+namespace
+{
+// The product GUI on a plug-in, with the fake desktop and an empty definition.
+struct GUIRig
+{
+    explicit GUIRig (const juce::File& presetFolder = {})
+        : rig (presetFolder), calls (std::make_shared<DesktopCalls>())
+    {
+        rig.processor->bulkChangeWaitMilliseconds = 0;
+        rig.presets().setUserInterface (std::make_unique<statetest::FakeUserInterface> (calls));
+        gui.setDesktop (std::make_unique<FakeDesktop> (calls));
+        gui.guiDef = std::make_unique<GUI_DEFCommons>();
+        gui.processor = rig.processor.get();
+        gui.stateManager = rig.processor->stateManager.get();
+        gui.manualFile = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("no such manual.pdf");
+        gui.build();
+    }
+
+    void send (const juce::String& name)
+    {
+        ParamStructType record;
+        record.elementName = name;
+        gui.receive (&record);
+    }
+
+    statetest::Rig rig;
+    std::shared_ptr<DesktopCalls> calls;
+    GUI gui;
+};
+} // namespace
+
+TEST (ProductGUI, MeterBarStates)
+{
+    struct Case
+    {
+        float level;
+        int states, expected;
+    };
+    const Case cases[] = {
+        { 0.0f, 100, 99 }, { 1.0f, 100, 0 }, { 0.5f, 100, 24 }, { 0.25f, 100, 55 },
+        { std::numeric_limits<float>::quiet_NaN(), 100, 99 }, { -3.0f, 100, 99 }, { 7.0f, 100, 0 },
+        { std::numeric_limits<float>::infinity(), 100, 0 }, { 0.5f, 1, 0 }, { 0.5f, 0, 0 }, { 0.0f, 2, 1 }, { 1.0f, 2, 0 },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (GUI::meterBarState (c.level, c.states), c.expected) << c.level << " of " << c.states;
+}
+
+TEST (ProductGUI, RecordsReachTheirActions)
+{
+    statetest::TempTree tree;
+    tree.write ("Presets/a.xml", statetest::presetDocument ({ { "gain", 3.0f } }));
+    GUIRig r (tree.presets);
+
+    // Named actions of the product.
+    r.send ("presetNext");
+    EXPECT_FLOAT_EQ (r.rig.plain ("gain"), 3.0f);
+    r.send ("ab");
+    EXPECT_EQ (r.rig.state().getCurrentSlot(), 1);
+    r.send ("setup");
+    ASSERT_NE (r.calls->pendingMenu, nullptr);
+    r.calls->answerMenu (0);
+
+    // The runtime's own: the brand link and the help menu, whose manual is missing here.
+    r.send ("QD");
+    ASSERT_EQ (r.calls->urls.size(), 1u);
+    EXPECT_TRUE (r.calls->urls[0].startsWith ("https://")) << r.calls->urls[0];
+    r.send ("QD_Help");
+    ASSERT_NE (r.calls->pendingMenu, nullptr);
+    r.calls->answerMenu (1);
+    ASSERT_EQ (r.calls->alerts.size(), 1u);
+    EXPECT_EQ (r.calls->alerts[0].title, juce::String ("ALERT"));
+    EXPECT_EQ (r.calls->urls.size(), 1u) << "nothing is opened for a missing manual";
+
+    // A parameter record sets its parameter; it is not a named action.
+    ParamStructType gain;
+    gain.elementName = "splash";
+    gain.audioParameterIndex = 0;
+    gain.value = 1.0f;
+    r.gui.receive (&gain);
+    EXPECT_FLOAT_EQ (r.rig.plain ("gain"), 12.0f);
+    EXPECT_EQ (r.gui.getCurrentView(), Views::Main);
+}
+
+TEST (ProductGUI, TickWaitsForTheContext)
+{
+    // The product's engine, so that a processed block leaves its peaks.
+    statetest::TempTree tree;
+    PluginProcessor processor (new AudioFX(), new AudioFXParameterDEF::DEF(), tree.presets);
+    GUI gui;
+    gui.guiDef = std::make_unique<GUI_DEFCommons>();
+    gui.processor = &processor;
+    gui.stateManager = processor.stateManager.get();
+    gui.build();
+
+    processor.prepareToPlay (48000.0, 64);
+    juce::AudioBuffer<float> buffer (2, 64);
+    buffer.clear();
+    buffer.setSample (0, 10, 0.5f);
+    juce::MidiBuffer midi;
+    processor.processBlock (buffer, midi);
+    const float peak = processor.audioFX->getPeak (AudioFXCommons::inputLeft);
+    ASSERT_GT (peak, 0.0f);
+
+    processor.presetManager->presetDisplayDirty = true;
+    gui.updateGUIElements();
+    EXPECT_EQ (processor.audioFX->getPeak (AudioFXCommons::inputLeft), peak);
+    EXPECT_TRUE (processor.presetManager->presetDisplayDirty.load());
+    processor.releaseResources();
+}
