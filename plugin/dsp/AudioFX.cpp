@@ -683,10 +683,14 @@ void AudioFX::renderFeedback (int n) noexcept
     // of its reads are of samples written before the chunk. So each chunk reads its delays as one
     // vector block, runs the feedback and high-pass per sample, then writes its samples as blocks.
     // The values are exactly those of the sample-by-sample loop.
+    // A chain's delay times never fall below its base delay (its LFO's output is not negative),
+    // so the base delay, less a sample for rounding, bounds every chunk without a scan.
     int chunk = n;
-    for (const auto& q : sounding)
-        chunk = std::min ({ chunk, q.chain->chainDelayLeft->minDelaySamples (q.timeLeft, n),
-                            q.chain->chainDelayRight->minDelaySamples (q.timeRight, n) });
+    for (int q = 0; q < numSounding; ++q)
+    {
+        const int c = q == numSounding - 1 ? cur : old;
+        chunk = std::min (chunk, sounding[q].chain->chainDelayLeft->minDelaySamples (&chainDelayTime[c], 1) - 1);
+    }
     chunk = std::max (1, chunk);
 
     float* position = block[bPosition];
