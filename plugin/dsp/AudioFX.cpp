@@ -832,7 +832,8 @@ void AudioFX::renderDryAndMix (int n, const float* wetLeft, const float* wetRigh
 void AudioFX::dropNonFiniteBlock (int n) noexcept
 {
     // A block that overflowed is dropped and the state cleared at the next block, so nothing
-    // non-finite can stay in the feedback loop or the filters.
+    // non-finite can stay in the feedback loop or the filters. (The stereo output does the same
+    // in its copy, writeOutput.)
     float* outL = block[bL];
     float* outR = block[bR];
     if (! BlockOps::allFinite (outL, n) || ! BlockOps::allFinite (outR, n))
@@ -852,16 +853,32 @@ void AudioFX::writeOutput (int n) noexcept
     const int numOutputs = getNumOutputChannels();
     if (numOutputs >= 2 && outputs[0] != nullptr && outputs[1] != nullptr)
     {
-        std::memcpy (outputs[0], outL, (size_t) n * sizeof (float));
-        std::memcpy (outputs[1], outR, (size_t) n * sizeof (float));
-        raisePeak (outputLeft, BlockOps::peakMagnitude (outL, n));
-        raisePeak (outputRight, BlockOps::peakMagnitude (outR, n));
+        // The copy, the peaks and the check for an overflowed block in one pass per side; a
+        // dropped block leaves silence and the peaks as they were.
+        const auto left = BlockOps::copyMeasuring (outputs[0], outL, n);
+        const auto right = BlockOps::copyMeasuring (outputs[1], outR, n);
+        hasSoundSinceReset = true;
+        if (left.finite && right.finite)
+        {
+            raisePeak (outputLeft, left.peak);
+            raisePeak (outputRight, right.peak);
+        }
+        else
+        {
+            BlockOps::fill (outputs[0], 0.0f, n);
+            BlockOps::fill (outputs[1], 0.0f, n);
+            hardResetPending = true;
+        }
     }
-    else if (numOutputs == 1 && outputs[0] != nullptr)
+    else
     {
-        BlockOps::mean (outputs[0], outL, outR, n);
-        raisePeak (outputLeft, BlockOps::peakMagnitude (outputs[0], n));
-        copyPeak (outputLeft, outputRight);
+        dropNonFiniteBlock (n);
+        if (numOutputs == 1 && outputs[0] != nullptr)
+        {
+            BlockOps::mean (outputs[0], outL, outR, n);
+            raisePeak (outputLeft, BlockOps::peakMagnitude (outputs[0], n));
+            copyPeak (outputLeft, outputRight);
+        }
     }
 }
 
@@ -895,6 +912,5 @@ void AudioFX::renderAudio (int numSamples)
     mixChains (n, crossfading, wetLeft, wetRight);
 
     renderDryAndMix (n, wetLeft, wetRight);
-    dropNonFiniteBlock (n);
     writeOutput (n);
 }
