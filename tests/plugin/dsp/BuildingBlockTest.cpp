@@ -651,10 +651,13 @@ TEST (FilterBanks, ColourPipelineEqualsTheFiltersInTurn)
         ShelvingFilter bass, brilliance;
         ParametricEQBand body, presence;
     };
-    struct Settings { float bassHz, bassDb, bodyDb, presenceDb, brillianceHz, brillianceDb; };
+    struct Settings { float bassHz, bassDb, bodyDb, presenceDb, brillianceHz, brillianceDb; int32_t bassType = 1, brillianceType = 0; };
     const Settings table[] = { { 100.0f, 0.0f, 0.0f, -5.4f, 3017.0f, -60.0f },   // the defaults
                                { 200.0f, -90.0f, 18.0f, 18.0f, 10000.0f, 12.0f },
-                               { 100.0f, 6.0f, -18.0f, 0.0f, 5000.0f, -60.0f } };
+                               { 100.0f, 6.0f, -18.0f, 0.0f, 5000.0f, -60.0f },
+                               // Shelf sides exchanged, and a type other than 0 acting as a low shelf.
+                               { 100.0f, 6.0f, 3.0f, 0.0f, 5000.0f, -12.0f, 0, 1 },
+                               { 300.0f, -6.0f, 0.0f, 6.0f, 8000.0f, 9.0f, 7, 0 } };
     std::mt19937 random (11);
     std::uniform_real_distribution<float> u (-1.0f, 1.0f);
     for (const auto& c : table)
@@ -664,8 +667,8 @@ TEST (FilterBanks, ColourPipelineEqualsTheFiltersInTurn)
             for (int k = 0; k < 2; ++k)
             {
                 Side& side = sides[k];
-                const ShelvingFilterParamType bass { c.bassHz, 1.0f, c.bassDb, 1 };
-                const ShelvingFilterParamType brilliance { c.brillianceHz, 1.0f, c.brillianceDb, 0 };
+                const ShelvingFilterParamType bass { c.bassHz, 1.0f, c.bassDb, c.bassType };
+                const ShelvingFilterParamType brilliance { c.brillianceHz, 1.0f, c.brillianceDb, c.brillianceType };
                 const ParametricEQBandParamType body { 400.0f, 0.4f, c.bodyDb, 0.0f };
                 const ParametricEQBandParamType presence { 3000.0f, 0.4f, c.presenceDb, 0.0f };
                 side.bass.setParams (&bass);
