@@ -512,14 +512,25 @@ void AudioFX::renderPanning (int n) noexcept
     if (! levelMode)
     {
         const float* d[4];
+        bool restingDelays = true;
         for (int k = 0; k < 4; ++k)
+        {
+            // Resting before this block's ramp, so the whole block has the one value.
+            const ValueSmoother& s = smoother (P::pan, 4 + k);
+            restingDelays = restingDelays && (s.rate == 0.0f || s.step == 0.0f);
             d[k] = ramp (P::pan, 4 + k, n);
+        }
         // Lines 4 to 7 would carry the mirrored mix: the same paths with the sides exchanged, so
         // their reads would equal the reads of lines 1, 0, 3 and 2. The mirrored pair is taken as
         // the normal pair exchanged instead, and as nothing ever reads lines 4 to 7 they are not
         // written either.
         for (int k = 0; k < 4; ++k)
             panDelays[(size_t) k]->writeProducts (k < 2 ? L : R, g[k], n);
+        // Steady delay panning: each side is two reads at fixed delays, added in the same pass.
+        if (delayMode && restingDelays
+            && Delay4pInterpolated::readConstantSum (*panDelays[0], d[0][0], *panDelays[2], d[2][0], normalL, n)
+            && Delay4pInterpolated::readConstantSum (*panDelays[1], d[1][0], *panDelays[3], d[3][0], normalR, n))
+            return;
         float* r[4] = { block[bTmp0], block[bTmp1], block[bTmp2], block[bTmp3] };
         for (int k = 0; k < 4; ++k)
             panDelays[(size_t) k]->readSamples (r[k], n, d[k]);
