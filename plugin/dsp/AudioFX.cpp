@@ -512,14 +512,25 @@ void AudioFX::renderPanning (int n) noexcept
     if (! levelMode)
     {
         const float* d[4];
+        bool restingDelays = true;
         for (int k = 0; k < 4; ++k)
+        {
+            // Resting before this block's ramp, so the whole block has the one value.
+            const ValueSmoother& s = smoother (P::pan, 4 + k);
+            restingDelays = restingDelays && (s.rate == 0.0f || s.step == 0.0f);
             d[k] = ramp (P::pan, 4 + k, n);
+        }
         // Lines 4 to 7 would carry the mirrored mix: the same paths with the sides exchanged, so
         // their reads would equal the reads of lines 1, 0, 3 and 2. The mirrored pair is taken as
         // the normal pair exchanged instead, and as nothing ever reads lines 4 to 7 they are not
         // written either.
         for (int k = 0; k < 4; ++k)
             panDelays[(size_t) k]->writeProducts (k < 2 ? L : R, g[k], n);
+        // Steady delay panning: each side is two reads at fixed delays, added in the same pass.
+        if (delayMode && restingDelays
+            && Delay4pInterpolated::readConstantSum (*panDelays[0], d[0][0], *panDelays[2], d[2][0], normalL, n)
+            && Delay4pInterpolated::readConstantSum (*panDelays[1], d[1][0], *panDelays[3], d[3][0], normalR, n))
+            return;
         float* r[4] = { block[bTmp0], block[bTmp1], block[bTmp2], block[bTmp3] };
         for (int k = 0; k < 4; ++k)
             panDelays[(size_t) k]->readSamples (r[k], n, d[k]);
@@ -683,10 +694,14 @@ void AudioFX::renderFeedback (int n) noexcept
     // of its reads are of samples written before the chunk. So each chunk reads its delays as one
     // vector block, runs the feedback and high-pass per sample, then writes its samples as blocks.
     // The values are exactly those of the sample-by-sample loop.
+    // A chain's delay times never fall below its base delay (its LFO's output is not negative),
+    // so the base delay, less a sample for rounding, bounds every chunk without a scan.
     int chunk = n;
-    for (const auto& q : sounding)
-        chunk = std::min ({ chunk, q.chain->chainDelayLeft->minDelaySamples (q.timeLeft, n),
-                            q.chain->chainDelayRight->minDelaySamples (q.timeRight, n) });
+    for (int q = 0; q < numSounding; ++q)
+    {
+        const int c = q == numSounding - 1 ? cur : old;
+        chunk = std::min (chunk, sounding[q].chain->chainDelayLeft->minDelaySamples (&chainDelayTime[c], 1) - 1);
+    }
     chunk = std::max (1, chunk);
 
     float* position = block[bPosition];
@@ -828,7 +843,8 @@ void AudioFX::renderDryAndMix (int n, const float* wetLeft, const float* wetRigh
 void AudioFX::dropNonFiniteBlock (int n) noexcept
 {
     // A block that overflowed is dropped and the state cleared at the next block, so nothing
-    // non-finite can stay in the feedback loop or the filters.
+    // non-finite can stay in the feedback loop or the filters. (The stereo output does the same
+    // in its copy, writeOutput.)
     float* outL = block[bL];
     float* outR = block[bR];
     if (! BlockOps::allFinite (outL, n) || ! BlockOps::allFinite (outR, n))
@@ -848,16 +864,32 @@ void AudioFX::writeOutput (int n) noexcept
     const int numOutputs = getNumOutputChannels();
     if (numOutputs >= 2 && outputs[0] != nullptr && outputs[1] != nullptr)
     {
-        std::memcpy (outputs[0], outL, (size_t) n * sizeof (float));
-        std::memcpy (outputs[1], outR, (size_t) n * sizeof (float));
-        raisePeak (outputLeft, BlockOps::peakMagnitude (outL, n));
-        raisePeak (outputRight, BlockOps::peakMagnitude (outR, n));
+        // The copy, the peaks and the check for an overflowed block in one pass per side; a
+        // dropped block leaves silence and the peaks as they were.
+        const auto left = BlockOps::copyMeasuring (outputs[0], outL, n);
+        const auto right = BlockOps::copyMeasuring (outputs[1], outR, n);
+        hasSoundSinceReset = true;
+        if (left.finite && right.finite)
+        {
+            raisePeak (outputLeft, left.peak);
+            raisePeak (outputRight, right.peak);
+        }
+        else
+        {
+            BlockOps::fill (outputs[0], 0.0f, n);
+            BlockOps::fill (outputs[1], 0.0f, n);
+            hardResetPending = true;
+        }
     }
-    else if (numOutputs == 1 && outputs[0] != nullptr)
+    else
     {
-        BlockOps::mean (outputs[0], outL, outR, n);
-        raisePeak (outputLeft, BlockOps::peakMagnitude (outputs[0], n));
-        copyPeak (outputLeft, outputRight);
+        dropNonFiniteBlock (n);
+        if (numOutputs == 1 && outputs[0] != nullptr)
+        {
+            BlockOps::mean (outputs[0], outL, outR, n);
+            raisePeak (outputLeft, BlockOps::peakMagnitude (outputs[0], n));
+            copyPeak (outputLeft, outputRight);
+        }
     }
 }
 
@@ -891,6 +923,5 @@ void AudioFX::renderAudio (int numSamples)
     mixChains (n, crossfading, wetLeft, wetRight);
 
     renderDryAndMix (n, wetLeft, wetRight);
-    dropNonFiniteBlock (n);
     writeOutput (n);
 }

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "dsp/ChainFeedback.h"
 #include "dsp/Delay4pInterpolated.h"
 #include "dsp/LFOpar.h"
 #include "dsp/ParametricEQBand.h"
@@ -110,7 +109,7 @@ private:
     };
 
     // The block of one smoother's ramp. A resting smoother gives the same values block after
-    // block, so its block is filled again only when its value or the length grows.
+    // block, so its block is filled again only when its value changes or a block is longer.
     struct Ramp
     {
         float* values = nullptr;

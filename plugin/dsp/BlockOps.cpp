@@ -202,7 +202,40 @@ bool allFinite (const float* x, int n) noexcept
     _mm_store_ps (lanes, acc);
     return lanes[0] == 0.0f && lanes[1] == 0.0f && lanes[2] == 0.0f && lanes[3] == 0.0f && allFiniteScalar (x + i, n - i);
 }
+
+TAVRO_VECTOR_CLONES
+Measure copyMeasuring (float* out, const float* in, int n) noexcept
+{
+    // peakMagnitude's and allFinite's loops over in, with the copy in the same pass.
+    __m128 peak = _mm_setzero_ps();
+    __m128 acc = _mm_setzero_ps();
+    const __m128 zero = _mm_setzero_ps();
+    int i = 0;
+    for (; i + 4 <= n; i += 4)
+    {
+        const __m128 x = _mm_loadu_ps (in + i);
+        _mm_storeu_ps (out + i, x);
+        peak = _mm_max_ps (_mm_and_ps (x, absMask()), peak);
+        acc = _mm_add_ps (acc, _mm_mul_ps (x, zero));
+    }
+    for (int k = i; k < n; ++k)
+        out[k] = in[k];
+    alignas (16) float lanes[4], sums[4];
+    _mm_store_ps (lanes, peak);
+    _mm_store_ps (sums, acc);
+    float result = peakMagnitudeScalar (in + i, n - i);
+    for (float v : lanes)
+        result = v > result ? v : result;
+    const bool finite = sums[0] == 0.0f && sums[1] == 0.0f && sums[2] == 0.0f && sums[3] == 0.0f && allFiniteScalar (in + i, n - i);
+    return { result, finite };
+}
 #else
+Measure copyMeasuring (float* out, const float* in, int n) noexcept
+{
+    for (int i = 0; i < n; ++i)
+        out[i] = in[i];
+    return { peakMagnitudeScalar (in, n), allFiniteScalar (in, n) };
+}
 float peakMagnitude (const float* x, int n) noexcept { return peakMagnitudeScalar (x, n); }
 bool allFinite (const float* x, int n) noexcept { return allFiniteScalar (x, n); }
 #endif

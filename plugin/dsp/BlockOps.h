@@ -33,6 +33,9 @@ void fill (float* out, float value, int n) noexcept;
 void guardedInput (float* out, const float* in, const float* gain, int n) noexcept;
 // midSide, then denormalGuard on both sides
 void guardedMidSide (float* left, float* right, const float* mid, const float* side, int n) noexcept;
+// out = in, answering what peakMagnitude and allFinite would of in
+struct Measure { float peak; bool finite; };
+Measure copyMeasuring (float* out, const float* in, int n) noexcept;
 // out = (wet * wetGain + lerp (dry, direct, bypass) * dryGain) * level
 void outputMix (float* out, const float* wet, const float* wetGain, const float* dry, const float* direct, const float* bypass,
                 const float* dryGain, const float* level, int n) noexcept;

@@ -233,22 +233,47 @@ int Delay4pInterpolated::minDelaySamples (const float* delayTimes, int numSample
 }
 
 TAVRO_VECTOR_CLONES
-bool Delay4pInterpolated::readConstantFrom (int base, float* output, int numSamples, float delayTime) noexcept
+bool Delay4pInterpolated::constantSpan (int base, int numSamples, float delayTime, Span& span) const noexcept
 {
     // One delay for the whole block: the four points of consecutive outputs are consecutive ring
-    // samples, so the loop runs on whole vectors of outputs. Same formula, same results.
+    // samples, so a loop over the outputs runs on whole vectors. Same formula, same results.
     const float d = clampedDelay (delayTime);
     const int di = (int) d;
-    const float f = d - (float) di;
     const int newer = di > 0 ? di - 1 : 0;
     const int lowest = (base - di - 2) & ringMask; // x2 of output 0
     // x2 of output 0 up to the newer point of the last output, without crossing the ring's end.
     if (lowest + (numSamples - 1) + 2 + (di - newer) > ringMask)
         return false;
-    const float* p = ring + lowest + 2; // x0 of output 0
-    const int ahead = di - newer;        // newer point relative to x0: 0 or 1
+    span.x0 = ring + lowest + 2;
+    span.ahead = di - newer;
+    span.fraction = d - (float) di;
+    return true;
+}
+
+bool Delay4pInterpolated::readConstantFrom (int base, float* output, int numSamples, float delayTime) noexcept
+{
+    Span s;
+    if (! constantSpan (base, numSamples, delayTime, s))
+        return false;
+    const float* p = s.x0;
     for (int i = 0; i < numSamples; ++i)
-        output[i] = DspMath::fourPoint (p[i + ahead], p[i], p[i - 1], p[i - 2], f);
+        output[i] = DspMath::fourPoint (p[i + s.ahead], p[i], p[i - 1], p[i - 2], s.fraction);
+    return true;
+}
+
+TAVRO_VECTOR_CLONES
+bool Delay4pInterpolated::readConstantSum (Delay4pInterpolated& a, float delayA, Delay4pInterpolated& b, float delayB,
+                                           float* output, int numSamples) noexcept
+{
+    Span sa, sb;
+    if (! a.constantSpan (a.writePosition - numSamples, numSamples, delayA, sa)
+        || ! b.constantSpan (b.writePosition - numSamples, numSamples, delayB, sb))
+        return false;
+    const float* p = sa.x0;
+    const float* q = sb.x0;
+    for (int i = 0; i < numSamples; ++i)
+        output[i] = DspMath::fourPoint (p[i + sa.ahead], p[i], p[i - 1], p[i - 2], sa.fraction)
+                  + DspMath::fourPoint (q[i + sb.ahead], q[i], q[i - 1], q[i - 2], sb.fraction);
     return true;
 }
 

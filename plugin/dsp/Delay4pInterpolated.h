@@ -47,6 +47,10 @@ public:
     // Output sample i is read delayTimes[i] seconds before the i-th of the last numSamples samples
     // written. Delays are clamped to 0..maxDelaySamples; a NaN delay reads as 0.
     void readSamples (float* output, int numSamples, const float* delayTimes) noexcept;
+    // a's and b's readSamples with one delay each for the whole block, added, in one pass.
+    // False, having done nothing, where a read would cross a ring's end.
+    static bool readConstantSum (Delay4pInterpolated& a, float delayA, Delay4pInterpolated& b, float delayB,
+                                 float* output, int numSamples) noexcept;
     // The same with the portable path only; both give identical results.
     void readSamplesScalar (float* output, int numSamples, const float* delayTimes) noexcept;
 
@@ -76,6 +80,13 @@ private:
     template <typename Put>
     void writeWith (int numSamples, Put&& put) noexcept;
     void readFrom (int base, float* output, int numSamples, const float* delayTimes) noexcept;
+    struct Span
+    {
+        const float* x0;  // the first output's x0 point
+        int ahead;        // the newer point relative to x0: 0 or 1
+        float fraction;
+    };
+    bool constantSpan (int base, int numSamples, float delayTime, Span& span) const noexcept;
     bool readConstantFrom (int base, float* output, int numSamples, float delayTime) noexcept;
 
     inline float clampedDelay (float delayTime) const noexcept

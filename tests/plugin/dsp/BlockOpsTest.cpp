@@ -57,6 +57,14 @@ TEST (BlockOps, VectorAndScalarPathsAgreeBitForBit)
         EXPECT_EQ (BlockOps::peakMagnitude (bad.data(), n), BlockOps::scalar::peakMagnitude (bad.data(), n));
         EXPECT_FALSE (BlockOps::allFinite (bad.data(), n));
         EXPECT_TRUE (BlockOps::allFinite (a.data(), n));
+        const std::vector<float>* measuredInputs[] = { &a, &bad };
+        for (const auto* in : measuredInputs)
+        {
+            const auto measured = BlockOps::copyMeasuring (o1.data(), in->data(), n);
+            EXPECT_EQ (std::memcmp (o1.data(), in->data(), (size_t) n * sizeof (float)), 0) << "copyMeasuring " << n;
+            EXPECT_EQ (measured.peak, BlockOps::scalar::peakMagnitude (in->data(), n)) << n;
+            EXPECT_EQ (measured.finite, BlockOps::scalar::allFinite (in->data(), n)) << n;
+        }
     }
 }
 

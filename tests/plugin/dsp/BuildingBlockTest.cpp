@@ -183,6 +183,43 @@ TEST (Delay4pInterpolated, ProductWritesEqualWritingTheProducts)
     }
 }
 
+TEST (Delay4pInterpolated, ConstantSumEqualsTheTwoReadsAdded)
+{
+    // Whole, fractional and zero delays; a read across the ring's end is left to the caller.
+    std::mt19937 random (5);
+    std::uniform_real_distribution<float> u (-1.0f, 1.0f);
+    struct Case { float delayA, delayB; int lead; bool fits; };
+    for (const Case c : { Case { 0.0f, 0.00365f, 10000, true }, Case { 0.000733f, 0.0f, 20000, true },
+                          Case { 0.0012f, 0.0023f, 3000, true }, Case { 0.00365f, 0.001f, 65536 + 100, false } })
+    {
+        auto a = std::make_unique<Delay4pInterpolated>(), b = std::make_unique<Delay4pInterpolated>();
+        std::vector<float> x (4096);
+        for (int written = 0; written < c.lead;)
+        {
+            const int m = std::min (4096, c.lead - written);
+            for (auto& v : x)
+                v = u (random);
+            a->writeSamples (x.data(), m);
+            for (auto& v : x)
+                v = u (random);
+            b->writeSamples (x.data(), m);
+            written += m;
+        }
+        const int n = 512;
+        std::vector<float> ta ((size_t) n, c.delayA), tb ((size_t) n, c.delayB), ra ((size_t) n), rb ((size_t) n), sum ((size_t) n);
+        a->readSamples (ra.data(), n, ta.data());
+        b->readSamples (rb.data(), n, tb.data());
+        ASSERT_EQ (Delay4pInterpolated::readConstantSum (*a, c.delayA, *b, c.delayB, sum.data(), n), c.fits) << c.lead;
+        if (! c.fits)
+            continue;
+        for (int i = 0; i < n; ++i)
+        {
+            const float expected = ra[(size_t) i] + rb[(size_t) i];
+            ASSERT_EQ (std::memcmp (&sum[(size_t) i], &expected, sizeof (float)), 0) << c.lead << " i " << i;
+        }
+    }
+}
+
 TEST (Delay4pInterpolated, CopyRecentTakesTheLastSamplesAndThePosition)
 {
     // The source's recent past, up to across the ring's end; older samples stay the target's own.
@@ -651,10 +688,13 @@ TEST (FilterBanks, ColourPipelineEqualsTheFiltersInTurn)
         ShelvingFilter bass, brilliance;
         ParametricEQBand body, presence;
     };
-    struct Settings { float bassHz, bassDb, bodyDb, presenceDb, brillianceHz, brillianceDb; };
+    struct Settings { float bassHz, bassDb, bodyDb, presenceDb, brillianceHz, brillianceDb; int32_t bassType = 1, brillianceType = 0; };
     const Settings table[] = { { 100.0f, 0.0f, 0.0f, -5.4f, 3017.0f, -60.0f },   // the defaults
                                { 200.0f, -90.0f, 18.0f, 18.0f, 10000.0f, 12.0f },
-                               { 100.0f, 6.0f, -18.0f, 0.0f, 5000.0f, -60.0f } };
+                               { 100.0f, 6.0f, -18.0f, 0.0f, 5000.0f, -60.0f },
+                               // Shelf sides exchanged, and a type other than 0 acting as a low shelf.
+                               { 100.0f, 6.0f, 3.0f, 0.0f, 5000.0f, -12.0f, 0, 1 },
+                               { 300.0f, -6.0f, 0.0f, 6.0f, 8000.0f, 9.0f, 7, 0 } };
     std::mt19937 random (11);
     std::uniform_real_distribution<float> u (-1.0f, 1.0f);
     for (const auto& c : table)
@@ -664,8 +704,8 @@ TEST (FilterBanks, ColourPipelineEqualsTheFiltersInTurn)
             for (int k = 0; k < 2; ++k)
             {
                 Side& side = sides[k];
-                const ShelvingFilterParamType bass { c.bassHz, 1.0f, c.bassDb, 1 };
-                const ShelvingFilterParamType brilliance { c.brillianceHz, 1.0f, c.brillianceDb, 0 };
+                const ShelvingFilterParamType bass { c.bassHz, 1.0f, c.bassDb, c.bassType };
+                const ShelvingFilterParamType brilliance { c.brillianceHz, 1.0f, c.brillianceDb, c.brillianceType };
                 const ParametricEQBandParamType body { 400.0f, 0.4f, c.bodyDb, 0.0f };
                 const ParametricEQBandParamType presence { 3000.0f, 0.4f, c.presenceDb, 0.0f };
                 side.bass.setParams (&bass);
