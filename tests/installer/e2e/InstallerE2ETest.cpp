@@ -65,7 +65,7 @@ protected:
                                                           temp / "home", "--report-pages"}));
         ASSERT_TRUE(installer.waitForPage(initialize)) << installer.errorOutput();
         // The window is there once xdotool finds it by its title.
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
         std::string found;
         while (found.empty() && std::chrono::steady_clock::now() < end)
         {
@@ -188,7 +188,7 @@ TEST_F(InstallerE2ETest, ClosingTheWindowMidInstallLeavesNoHalfWrittenFile)
     launch(stageWith(bundle));
     walkToSelection();
     clickAndExpect(slotX[1], buttonY, install);
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (!fs::exists(temp / "home/started") && std::chrono::steady_clock::now() < end)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     ASSERT_TRUE(fs::exists(temp / "home/started"));

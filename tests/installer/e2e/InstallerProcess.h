@@ -13,8 +13,9 @@ public:
     ~InstallerProcess();
 
     bool start(const std::string& executable, const std::vector<std::string>& arguments);
-    // Waits for the report of the page; false after the timeout or when the program ended.
-    bool waitForPage(int page, std::chrono::milliseconds timeout = std::chrono::seconds(10));
+    // Waits for the report of the page; false after the timeout or when the program ended. The
+    // timeout is generous: an instrumented build on a loaded machine can take seconds per page.
+    bool waitForPage(int page, std::chrono::milliseconds timeout = std::chrono::seconds(30));
     // Waits for the end; the exit status, or -1 after the timeout (the program is then killed).
     int waitForExit(std::chrono::milliseconds timeout = std::chrono::seconds(10));
     const std::vector<int>& pages() const { return seen; }
