@@ -321,7 +321,7 @@ juce::Image drawOptionsOverlay (int imageW, int imageH, float s)
 
     text (g, "OSTREVAN", Face::semiBold, legendCap * s, 0.4f, ((float) homepageLink.x + (float) homepageLink.w * 0.5f) * s,
           ((float) homepageLink.y - 10.0f) * s, juce::Justification::centred, colour::title);
-    link (homepageLink, "ostrevan.audio");
+    link (homepageLink, "ostrevan.example");
 
     text (g, "Click anywhere to close", Face::regular, 5.8f * s, 0.08f, cx, 492.0f * s, juce::Justification::centred,
           colour::legend.withAlpha (0.7f));

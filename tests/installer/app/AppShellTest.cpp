@@ -147,10 +147,10 @@ TEST(Links, OnlyWebLinksOpen)
         bool openable;
     };
     const Case cases[] = {
-        {"https://ostrevan.audio/legal/tavro-licence.html", true},
-        {"http://ostrevan.audio/a.html?x=1&y=$(id)", true}, // passed on as one argument
-        {"HTTPS://ostrevan.audio/", true},
-        {"www.ostrevan.audio/a.html", false},
+        {"https://ostrevan.example/legal/tavro-licence.html", true},
+        {"http://ostrevan.example/a.html?x=1&y=$(id)", true}, // passed on as one argument
+        {"HTTPS://ostrevan.example/", true},
+        {"www.ostrevan.example/a.html", false},
         {"file:///etc/passwd", false},
         {"javascript:alert(1)", false},
         {"https://", false},
@@ -174,7 +174,7 @@ TEST(Links, OnlyWebLinksOpen)
 
 TEST(Links, OpenedForTheUserAtTheScreenNeverAsRoot)
 {
-    const std::string url = "https://ostrevan.audio/support/tavro.html";
+    const std::string url = "https://ostrevan.example/support/tavro.html";
     KWUserIdentity user;
     user.uid = 1000;
     user.gid = 1000;

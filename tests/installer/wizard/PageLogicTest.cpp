@@ -43,7 +43,7 @@ TEST(TextHelpers, WordWrap)
 
 TEST(TextHelpers, ExtractURL)
 {
-    const std::string https = "https://ostrevan.audio/a.html";
+    const std::string https = "https://ostrevan.example/a.html";
     struct Case
     {
         std::string line;
@@ -52,8 +52,8 @@ TEST(TextHelpers, ExtractURL)
     const Case cases[] = {
         {"See here: " + https + " now", std::string(10, ' ') + https},
         {"www.first.audio then http://second.audio/x.html", std::string(21, ' ') + "http://second.audio/x.html"},
-        {"    https://ostrevan.audio/page.htm", "    https://ostrevan.audio/page.htm"},
-        {"https://ostrevan.audio/no-end", ""},
+        {"    https://ostrevan.example/page.htm", "    https://ostrevan.example/page.htm"},
+        {"https://ostrevan.example/no-end", ""},
         {"no link at all.html", ""},
         {"index.html then https://x.audio/", "                https://x.audio/"},
     };

@@ -22,7 +22,7 @@ namespace
 using namespace WizardGeometry;
 
 const std::string licence = "Terms.\n"
-                            "    https://ostrevan.audio/legal/licence.html\n"
+                            "    https://ostrevan.example/legal/licence.html\n"
                             "Last line.";
 
 class WizardTest : public WizardFixture
@@ -195,7 +195,7 @@ TEST_F(WizardTest, LicenceTextLinksAndButtons)
     EXPECT_EQ(eula->scrollView->getContainerSize().getHeight(), 2 * 15 + 46);
     ASSERT_EQ(eula->linkButtons.size(), 1u);
     CKWWILinkButton* link = eula->linkButtons[0];
-    const std::string url = "https://ostrevan.audio/legal/licence.html";
+    const std::string url = "https://ostrevan.example/legal/licence.html";
     EXPECT_EQ(link->getURL(), url);
     EXPECT_DOUBLE_EQ(link->getViewSize().left, 6 + 4 * 5.5);
     EXPECT_DOUBLE_EQ(link->getViewSize().right, 6 + (4 + url.size()) * 5.5);

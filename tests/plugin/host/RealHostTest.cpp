@@ -207,7 +207,8 @@ TEST_F (RealHost, JalvSeesTheTrueValueOfEveryParameter)
         SCOPED_TRACE (c.name);
         // The values the plug-in should report: the table's defaults, or those of a saved state.
         std::unique_ptr<PluginProcessor> expected (PluginProcessor::create());
-        std::vector<std::string> args { "jalv.gtk3", "-g", "-d" };
+        // Line-buffered, so jalv's dump and its messages on stderr never cut into each other.
+        std::vector<std::string> args { "stdbuf", "-oL", "jalv.gtk3", "-g", "-d" };
         if (c.fromState)
         {
             juce::Random rnd (5);
