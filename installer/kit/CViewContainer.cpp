@@ -60,25 +60,9 @@ bool CViewContainer::isChild(const CView* view, bool deep) const
     return false;
 }
 
-void CViewContainer::setBackgroundColor(CColor colour)
-{
-    backgroundColour = colour;
-    invalid();
-}
-
 void CViewContainer::setBackground(CBitmap* bitmap)
 {
-    if (bitmap != nullptr)
-        bitmap->remember();
-    if (background != nullptr)
-        background->forget();
-    background = bitmap;
-    invalid();
-}
-
-void CViewContainer::setBackgroundOffset(CPoint offset)
-{
-    backgroundOffset = offset;
+    exchangeReference(background, bitmap);
     invalid();
 }
 

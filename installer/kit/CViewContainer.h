@@ -22,12 +22,12 @@ public:
     CView* getView(int index) const;
     bool isChild(const CView* view, bool deep = false) const;
 
-    void setBackgroundColor(CColor colour);
+    void setBackgroundColor(CColor colour) { setAndInvalidate(backgroundColour, colour); }
     CColor getBackgroundColor() const { return backgroundColour; }
     // Remembers the bitmap; null removes it.
     void setBackground(CBitmap* bitmap);
     CBitmap* getBackground() const { return background; }
-    void setBackgroundOffset(CPoint offset);
+    void setBackgroundOffset(CPoint offset) { setAndInvalidate(backgroundOffset, offset); }
     CPoint getBackgroundOffset() const { return backgroundOffset; }
 
     void draw(CDrawContext* context) override;
