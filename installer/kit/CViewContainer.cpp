@@ -104,15 +104,19 @@ void CViewContainer::drawChildren(CDrawContext* context)
     context->restoreState();
 }
 
+CPoint CViewContainer::toChildCoordinates(CPoint where) const
+{
+    const CPoint origin = getChildOrigin();
+    return where.offset(-origin.x, -origin.y);
+}
+
 CView* CViewContainer::getViewAt(const CPoint& where)
 {
     if (!visible || !mouseEnabled || !mouseableArea.pointInside(where))
         return nullptr;
     if (getChildArea().pointInside(where))
     {
-        CPoint local = where;
-        const CPoint origin = getChildOrigin();
-        local.offset(-origin.x, -origin.y);
+        const CPoint local = toChildCoordinates(where);
         for (auto it = children.rbegin(); it != children.rend(); ++it)
         {
             CView* child = *it;
@@ -134,9 +138,7 @@ CView* CViewContainer::getViewAt(const CPoint& where)
 
 bool CViewContainer::onWheel(const CPoint& where, float distance, const CButtonState& buttons)
 {
-    CPoint local = where;
-    const CPoint origin = getChildOrigin();
-    local.offset(-origin.x, -origin.y);
+    const CPoint local = toChildCoordinates(where);
     for (auto it = children.rbegin(); it != children.rend(); ++it)
     {
         CView* child = *it;

@@ -37,6 +37,8 @@ public:
 
     // Where the children's origin lies in this container's parent coordinates.
     virtual CPoint getChildOrigin() const { return size.getTopLeft(); }
+    // A point of this container's parent coordinates in its children's.
+    CPoint toChildCoordinates(CPoint where) const;
     // The region (in this container's parent coordinates) in which children show and are hit.
     virtual CRect getChildArea() const { return size; }
     // The deepest visible, mouse-enabled view whose mouse area holds the point (given in this
