@@ -21,3 +21,28 @@ public:
 private:
     int references = 1;
 };
+
+// References held in members, where the object may be absent.
+template <class T>
+T* rememberIfAny(T* object)
+{
+    if (object != nullptr)
+        object->remember();
+    return object;
+}
+
+inline void forgetIfAny(CBaseObject* object)
+{
+    if (object != nullptr)
+        object->forget();
+}
+
+// Puts object in a member that holds a reference. The new object is remembered before the old
+// one is let go, so setting the same object again keeps it alive.
+template <class T>
+void exchangeReference(T*& held, T* object)
+{
+    rememberIfAny(object);
+    forgetIfAny(held);
+    held = object;
+}

@@ -1,5 +1,7 @@
 #include "CControl.h"
 
+#include "CBitmap.h"
+
 #include <algorithm>
 
 CControl::CControl(const CRect& viewSize, IControlListener* controlListener, int32_t controlTag)
@@ -35,4 +37,12 @@ void CControl::valueChanged()
 {
     if (listener != nullptr)
         listener->valueChanged(this);
+}
+
+void CControl::drawStateHalf(CDrawContext* context, const CBitmap* bitmap, CPoint offset) const
+{
+    if (bitmap == nullptr || bitmap->getPlatformBitmap() == nullptr)
+        return;
+    const double half = bitmap->getHeight() / 2;
+    context->drawBitmap(*bitmap, size, {offset.x, offset.y + (value > 0.5f ? half : 0.0)});
 }

@@ -29,6 +29,10 @@ public:
     virtual void valueChanged();
 
 protected:
+    // Draws the half of a two-state bitmap (released above, pressed below) that the value shows,
+    // from offset on.
+    void drawStateHalf(CDrawContext* context, const CBitmap* bitmap, CPoint offset) const;
+
     IControlListener* listener;
     int32_t tag;
     float value = 0.0f;

@@ -2,26 +2,15 @@
 
 CKickButton::CKickButton(const CRect& viewSize, IControlListener* buttonListener, int32_t buttonTag, CBitmap* bitmap,
                          CPoint bitmapOffset)
-    : CControl(viewSize, buttonListener, buttonTag), background(bitmap), offset(bitmapOffset)
+    : CControl(viewSize, buttonListener, buttonTag), background(rememberIfAny(bitmap)), offset(bitmapOffset)
 {
-    if (background != nullptr)
-        background->remember();
 }
 
-CKickButton::~CKickButton()
-{
-    if (background != nullptr)
-        background->forget();
-}
+CKickButton::~CKickButton() { forgetIfAny(background); }
 
 void CKickButton::draw(CDrawContext* context)
 {
-    // The two halves of the bitmap, stacked: released above, pressed below.
-    if (background != nullptr && background->getPlatformBitmap() != nullptr)
-    {
-        const double half = background->getHeight() / 2;
-        context->drawBitmap(*background, size, {offset.x, offset.y + (value > 0.5f ? half : 0.0)});
-    }
+    drawStateHalf(context, background, offset);
     dirty = false;
 }
 

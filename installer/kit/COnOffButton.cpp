@@ -2,25 +2,15 @@
 
 COnOffButton::COnOffButton(const CRect& viewSize, IControlListener* buttonListener, int32_t buttonTag,
                            CBitmap* bitmap)
-    : CControl(viewSize, buttonListener, buttonTag), background(bitmap)
+    : CControl(viewSize, buttonListener, buttonTag), background(rememberIfAny(bitmap))
 {
-    if (background != nullptr)
-        background->remember();
 }
 
-COnOffButton::~COnOffButton()
-{
-    if (background != nullptr)
-        background->forget();
-}
+COnOffButton::~COnOffButton() { forgetIfAny(background); }
 
 void COnOffButton::draw(CDrawContext* context)
 {
-    if (background != nullptr && background->getPlatformBitmap() != nullptr)
-    {
-        const double half = background->getHeight() / 2;
-        context->drawBitmap(*background, size, {0.0, value > 0.5f ? half : 0.0});
-    }
+    drawStateHalf(context, background, {});
     dirty = false;
 }
 

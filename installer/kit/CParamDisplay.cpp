@@ -5,75 +5,19 @@
 #include <charconv>
 
 CParamDisplay::CParamDisplay(const CRect& viewSize, CBitmap* bitmap, int32_t displayStyle)
-    : CControl(viewSize), background(bitmap), style(displayStyle)
+    : CControl(viewSize), background(rememberIfAny(bitmap)), style(displayStyle)
 {
-    if (background != nullptr)
-        background->remember();
 }
 
 CParamDisplay::~CParamDisplay()
 {
-    if (background != nullptr)
-        background->forget();
-    if (font != nullptr)
-        font->forget();
+    forgetIfAny(background);
+    forgetIfAny(font);
 }
 
 void CParamDisplay::setFont(CFontDesc* newFont)
 {
-    if (newFont != nullptr)
-        newFont->remember();
-    if (font != nullptr)
-        font->forget();
-    font = newFont;
-    invalid();
-}
-
-void CParamDisplay::setFontColor(CColor colour)
-{
-    fontColour = colour;
-    invalid();
-}
-
-void CParamDisplay::setBackColor(CColor colour)
-{
-    backColour = colour;
-    invalid();
-}
-
-void CParamDisplay::setFrameColor(CColor colour)
-{
-    frameColour = colour;
-    invalid();
-}
-
-void CParamDisplay::setFrameWidth(double width)
-{
-    frameWidth = width;
-    invalid();
-}
-
-void CParamDisplay::setHoriAlign(CHoriTxtAlign align)
-{
-    horiAlign = align;
-    invalid();
-}
-
-void CParamDisplay::setTextInset(CPoint inset)
-{
-    textInset = inset;
-    invalid();
-}
-
-void CParamDisplay::setStyle(int32_t newStyle)
-{
-    style = newStyle;
-    invalid();
-}
-
-void CParamDisplay::setRoundRectRadius(double radius)
-{
-    roundRectRadius = radius;
+    exchangeReference(font, newFont);
     invalid();
 }
 

@@ -23,21 +23,21 @@ public:
     // Remembers the font.
     void setFont(CFontDesc* font);
     CFontDesc* getFont() const { return font; }
-    void setFontColor(CColor colour);
+    void setFontColor(CColor colour) { setAndInvalidate(fontColour, colour); }
     CColor getFontColor() const { return fontColour; }
-    void setBackColor(CColor colour);
+    void setBackColor(CColor colour) { setAndInvalidate(backColour, colour); }
     CColor getBackColor() const { return backColour; }
-    void setFrameColor(CColor colour);
+    void setFrameColor(CColor colour) { setAndInvalidate(frameColour, colour); }
     CColor getFrameColor() const { return frameColour; }
-    void setFrameWidth(double width);
+    void setFrameWidth(double width) { setAndInvalidate(frameWidth, width); }
     double getFrameWidth() const { return frameWidth; }
-    void setHoriAlign(CHoriTxtAlign align);
+    void setHoriAlign(CHoriTxtAlign align) { setAndInvalidate(horiAlign, align); }
     CHoriTxtAlign getHoriAlign() const { return horiAlign; }
-    void setTextInset(CPoint inset);
+    void setTextInset(CPoint inset) { setAndInvalidate(textInset, inset); }
     CPoint getTextInset() const { return textInset; }
-    void setStyle(int32_t newStyle);
+    void setStyle(int32_t newStyle) { setAndInvalidate(style, newStyle); }
     int32_t getStyle() const { return style; }
-    void setRoundRectRadius(double radius);
+    void setRoundRectRadius(double radius) { setAndInvalidate(roundRectRadius, radius); }
 
     void draw(CDrawContext* context) override;
 

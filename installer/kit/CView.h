@@ -63,6 +63,14 @@ public:
     virtual bool isContainer() const { return false; }
 
 protected:
+    // Sets a member the view is drawn from and asks for the view to be drawn again.
+    template <class T>
+    void setAndInvalidate(T& member, const T& newValue)
+    {
+        member = newValue;
+        invalid();
+    }
+
     CRect size;
     CRect mouseableArea;
     bool visible = true;

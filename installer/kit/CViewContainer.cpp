@@ -60,25 +60,9 @@ bool CViewContainer::isChild(const CView* view, bool deep) const
     return false;
 }
 
-void CViewContainer::setBackgroundColor(CColor colour)
-{
-    backgroundColour = colour;
-    invalid();
-}
-
 void CViewContainer::setBackground(CBitmap* bitmap)
 {
-    if (bitmap != nullptr)
-        bitmap->remember();
-    if (background != nullptr)
-        background->forget();
-    background = bitmap;
-    invalid();
-}
-
-void CViewContainer::setBackgroundOffset(CPoint offset)
-{
-    backgroundOffset = offset;
+    exchangeReference(background, bitmap);
     invalid();
 }
 
@@ -120,15 +104,19 @@ void CViewContainer::drawChildren(CDrawContext* context)
     context->restoreState();
 }
 
+CPoint CViewContainer::toChildCoordinates(CPoint where) const
+{
+    const CPoint origin = getChildOrigin();
+    return where.offset(-origin.x, -origin.y);
+}
+
 CView* CViewContainer::getViewAt(const CPoint& where)
 {
     if (!visible || !mouseEnabled || !mouseableArea.pointInside(where))
         return nullptr;
     if (getChildArea().pointInside(where))
     {
-        CPoint local = where;
-        const CPoint origin = getChildOrigin();
-        local.offset(-origin.x, -origin.y);
+        const CPoint local = toChildCoordinates(where);
         for (auto it = children.rbegin(); it != children.rend(); ++it)
         {
             CView* child = *it;
@@ -150,9 +138,7 @@ CView* CViewContainer::getViewAt(const CPoint& where)
 
 bool CViewContainer::onWheel(const CPoint& where, float distance, const CButtonState& buttons)
 {
-    CPoint local = where;
-    const CPoint origin = getChildOrigin();
-    local.offset(-origin.x, -origin.y);
+    const CPoint local = toChildCoordinates(where);
     for (auto it = children.rbegin(); it != children.rend(); ++it)
     {
         CView* child = *it;

@@ -22,12 +22,12 @@ public:
     CView* getView(int index) const;
     bool isChild(const CView* view, bool deep = false) const;
 
-    void setBackgroundColor(CColor colour);
+    void setBackgroundColor(CColor colour) { setAndInvalidate(backgroundColour, colour); }
     CColor getBackgroundColor() const { return backgroundColour; }
     // Remembers the bitmap; null removes it.
     void setBackground(CBitmap* bitmap);
     CBitmap* getBackground() const { return background; }
-    void setBackgroundOffset(CPoint offset);
+    void setBackgroundOffset(CPoint offset) { setAndInvalidate(backgroundOffset, offset); }
     CPoint getBackgroundOffset() const { return backgroundOffset; }
 
     void draw(CDrawContext* context) override;
@@ -37,6 +37,8 @@ public:
 
     // Where the children's origin lies in this container's parent coordinates.
     virtual CPoint getChildOrigin() const { return size.getTopLeft(); }
+    // A point of this container's parent coordinates in its children's.
+    CPoint toChildCoordinates(CPoint where) const;
     // The region (in this container's parent coordinates) in which children show and are hit.
     virtual CRect getChildArea() const { return size; }
     // The deepest visible, mouse-enabled view whose mouse area holds the point (given in this

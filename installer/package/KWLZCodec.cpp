@@ -405,6 +405,60 @@ bool KWLZCodec::encodeTo(const unsigned char* in, size_t n, StreamSink sink, voi
     return groups->finish();
 }
 
+namespace
+{
+enum class GroupEnd
+{
+    open,   // all eight items read
+    closed, // the end mark
+    fault,
+};
+
+// The items of one group under its flag byte, from in[ip] to out[op]. With room the whole group
+// fits in the input and the output, so only the copy distances need checks.
+template <bool withRoom>
+GroupEnd decodeGroup(unsigned flag, const unsigned char* in, size_t inSize, size_t& ip, unsigned char* out, size_t n,
+                     size_t& op)
+{
+    for (unsigned bit = 0x80; bit != 0; bit >>= 1)
+    {
+        if (!withRoom && ip >= inSize)
+            return GroupEnd::fault; // the input ends inside a group
+        if ((flag & bit) == 0)
+        {
+            if (!withRoom && op >= n)
+                return GroupEnd::fault;
+            out[op++] = in[ip++];
+            continue;
+        }
+        const unsigned b1 = in[ip];
+        if (b1 == 0)
+        {
+            ++ip;
+            return GroupEnd::closed;
+        }
+        if (!withRoom && inSize - ip < 2)
+            return GroupEnd::fault;
+        const size_t length = (b1 & 0x0F) + 2;
+        const size_t distance = ((b1 >> 4) << 8) | in[ip + 1];
+        ip += 2;
+        if (distance == 0 || distance > op || (!withRoom && length > n - op))
+            return GroupEnd::fault;
+        unsigned char* dst = out + op;
+        const unsigned char* src = dst - distance;
+        if (withRoom && distance >= maxCopy)
+            std::memcpy(dst, src, maxCopy); // the surplus is overwritten by what follows
+        else if (distance >= length)
+            std::memcpy(dst, src, length);
+        else
+            for (size_t i = 0; i < length; ++i)
+                dst[i] = src[i];
+        op += length;
+    }
+    return GroupEnd::open;
+}
+} // namespace
+
 bool KWLZCodec::decode(const KWData* source, KWData* destination)
 {
     if (source == nullptr || destination == nullptr || source->getSize() < KWLayout::streamHeaderSize + 1)
@@ -437,72 +491,12 @@ bool KWLZCodec::decode(const KWData* source, KWData* destination)
             op += 8;
             continue;
         }
-        // A whole group fits in the input and the output: only the copy distances need checks.
-        if (inSize - ip >= 16 && n - op >= 8 * maxCopy)
-        {
-            for (unsigned bit = 0x80; bit != 0; bit >>= 1)
-            {
-                if ((flag & bit) == 0)
-                {
-                    out[op++] = in[ip++];
-                    continue;
-                }
-                const unsigned b1 = in[ip];
-                if (b1 == 0)
-                {
-                    ++ip;
-                    closed = true;
-                    break;
-                }
-                const size_t length = (b1 & 0x0F) + 2;
-                const size_t distance = ((b1 >> 4) << 8) | in[ip + 1];
-                ip += 2;
-                if (distance == 0 || distance > op)
-                    return false;
-                unsigned char* dst = out + op;
-                const unsigned char* src = dst - distance;
-                if (distance >= maxCopy)
-                    std::memcpy(dst, src, maxCopy); // the surplus is overwritten by what follows
-                else if (distance >= length)
-                    std::memcpy(dst, src, length);
-                else
-                    for (size_t i = 0; i < length; ++i)
-                        dst[i] = src[i];
-                op += length;
-            }
-            continue;
-        }
-        for (unsigned bit = 0x80; bit != 0; bit >>= 1)
-        {
-            if (ip >= inSize)
-                return false; // the input ends inside a group
-            if ((flag & bit) == 0)
-            {
-                if (op >= n)
-                    return false;
-                out[op++] = in[ip++];
-                continue;
-            }
-            const unsigned b1 = in[ip];
-            if (b1 == 0)
-            {
-                ++ip;
-                closed = true;
-                break;
-            }
-            if (inSize - ip < 2)
-                return false;
-            const size_t length = (b1 & 0x0F) + 2;
-            const size_t distance = ((b1 >> 4) << 8) | in[ip + 1];
-            ip += 2;
-            if (distance == 0 || distance > op || length > n - op)
-                return false;
-            unsigned char* dst = out + op;
-            const unsigned char* src = dst - distance;
-            for (size_t i = 0; i < length; ++i)
-                dst[i] = src[i];
-            op += length;
-        }
+        const GroupEnd end = inSize - ip >= 16 && n - op >= 8 * maxCopy
+                                 ? decodeGroup<true>(flag, in, inSize, ip, out, n, op)
+                                 : decodeGroup<false>(flag, in, inSize, ip, out, n, op);
+        if (end == GroupEnd::fault)
+            return false;
+        closed = end == GroupEnd::closed;
     }
     return closed && op == n;
 }

@@ -5,11 +5,9 @@ CKWWICheckboxOnOffButton::CKWWICheckboxOnOffButton(const CRect& rect, IControlLi
                                                    CViewContainer* parent, CHoriTxtAlign align, CFontDesc* font,
                                                    double offset, bool visibleAtStart)
     : CKWWIOnOffButton(labelRect(rect, offset), buttonListener, buttonTag, title, parent, align, font, visibleAtStart),
-      checkBitmap(bitmap),
+      checkBitmap(rememberIfAny(bitmap)),
       labelOffset(offset)
 {
-    if (checkBitmap != nullptr)
-        checkBitmap->remember();
     setMouseableArea(rect);
     setViewSize(rect, false);
 
@@ -28,8 +26,7 @@ CKWWICheckboxOnOffButton::CKWWICheckboxOnOffButton(const CRect& rect, IControlLi
 CKWWICheckboxOnOffButton::~CKWWICheckboxOnOffButton()
 {
     checkImage->forget();
-    if (checkBitmap != nullptr)
-        checkBitmap->forget();
+    forgetIfAny(checkBitmap);
 }
 
 CPoint CKWWICheckboxOnOffButton::checkedOffset(bool checked) const
@@ -44,8 +41,7 @@ void CKWWICheckboxOnOffButton::setVisible(bool state)
         checkImage->invalid();
         checkImage->setVisible(state);
     }
-    label->setVisible(state);
-    COnOffButton::setVisible(state);
+    CKWWIOnOffButton::setVisible(state);
     if (checkImage != nullptr)
         checkImage->invalid();
 }

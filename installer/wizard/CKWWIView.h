@@ -8,11 +8,7 @@ class CKWWIView : public CView
 public:
     CKWWIView(const CRect& rect, CColor fill) : CView(rect), colour(fill) {}
 
-    void setColour(CColor fill)
-    {
-        colour = fill;
-        invalid();
-    }
+    void setColour(CColor fill) { setAndInvalidate(colour, fill); }
     CColor getColour() const { return colour; }
 
     void draw(CDrawContext* context) override

@@ -46,6 +46,11 @@ void KWOIPageBase::report(int32_t result)
 
 void KWOIPageBase::setPageVisible(bool state, CFrame* frame)
 {
+    if (!built && state && model != nullptr)
+    {
+        built = true;
+        buildContent();
+    }
     setVisible(state);
     if (frame != nullptr && state)
         frame->setFocusView(this);
@@ -95,9 +100,13 @@ CKWWIKickButton* KWOIPageBase::addButton(Slot slot, const std::string& title, in
 
 CTextLabel* KWOIPageBase::addText(double top, int fontIndex, const std::string& text, double right)
 {
-    CTextLabel* label = makeTextLabel(CRect(6, top, right, top + 26), text, KWOIPalette::textColour,
-                                      KWOIPalette::transparentColour, kLeftText, font(fontIndex),
-                                      KWOIPalette::transparentColour);
+    return addText(CRect(6, top, right, top + 26), fontIndex, text);
+}
+
+CTextLabel* KWOIPageBase::addText(const CRect& rect, int fontIndex, const std::string& text)
+{
+    CTextLabel* label = makeTextLabel(rect, text, KWOIPalette::textColour, KWOIPalette::transparentColour, kLeftText,
+                                      font(fontIndex), KWOIPalette::transparentColour);
     contentPanel->addView(label);
     return label;
 }

@@ -36,8 +36,8 @@ public:
 
     // Builds the fixed views and hides the page.
     virtual void buildPage() = 0;
-    // Content pages build their catalogue views on their first show.
-    virtual void setPageVisible(bool visible, CFrame* frame);
+    // The first show with a model builds the views the page takes from the model.
+    void setPageVisible(bool visible, CFrame* frame);
 
     int32_t onKeyDown(const KitKeyCode& key) override { return CViewContainer::onKeyDown(key); }
     int32_t onKeyUp(const KitKeyCode& key) override { return CViewContainer::onKeyUp(key); }
@@ -63,6 +63,8 @@ protected:
     // A control acts on the notification of its press, not on the release that follows it.
     static bool isPress(const CControl* control);
     void report(int32_t result);
+    // The views a page shows from the model; built once, on its first show with a model.
+    virtual void buildContent() {}
 
     // The common layout: background, logo and an empty content panel.
     void buildFrame();
@@ -71,6 +73,8 @@ protected:
     CKWWIKickButton* addButton(Slot slot, const std::string& title, int32_t tag);
     // A text block of the page: left-aligned, 26 high, from x 6 to right.
     CTextLabel* addText(double top, int fontIndex, const std::string& text, double right);
+    // A left-aligned text block in the text colour.
+    CTextLabel* addText(const CRect& rect, int fontIndex, const std::string& text);
     CFontDesc* font(int index) const { return resources->fonts[static_cast<size_t>(index)]; }
     CBitmap* loadBitmap(const std::string& name, double scaleFactor) const;
     double panelWidth() const { return contentRect.getWidth(); }
@@ -82,6 +86,9 @@ protected:
     CRect pageRect;
     CRect contentRect;
     CViewContainer* contentPanel = nullptr;
+
+private:
+    bool built = false;
 };
 
 // A kit text label with no background bitmap, coloured and aligned in one call.

@@ -18,18 +18,13 @@ void KWOIPageEula::buildPage()
     finishFrame();
 }
 
-void KWOIPageEula::setPageVisible(bool state, CFrame* frame)
+void KWOIPageEula::buildContent()
 {
-    if (!built && state && model != nullptr)
-    {
-        built = true;
-        const double w = panelWidth();
-        addText(0, 15, "License Agreement", w);
-        addText(30, 19, "Please read the following License Agreement. You must accept the terms of this", w);
-        addText(44, 19, "agreement before continuing with the installation.", w);
-        buildText();
-    }
-    KWOIPageBase::setPageVisible(state, frame);
+    const double w = panelWidth();
+    addText(0, 15, "License Agreement", w);
+    addText(30, 19, "Please read the following License Agreement. You must accept the terms of this", w);
+    addText(44, 19, "agreement before continuing with the installation.", w);
+    buildText();
 }
 
 std::string KWOIPageEula::loadLicence() const
@@ -58,14 +53,10 @@ void KWOIPageEula::buildText()
     scrollView = new CKWWIScrollView(viewRect, CRect(0, 0, areaWidth, lineCount * pitch + 46),
                                      CScrollView::kHorizontalScrollbar | CScrollView::kVerticalScrollbar, 14);
     scrollView->setBackgroundColor(KWOIPalette::transparentColour);
-    if (CScrollbar* bar = scrollView->getVerticalScrollbar())
+    for (CScrollbar* bar : {scrollView->getVerticalScrollbar(), scrollView->getHorizontalScrollbar()})
     {
-        bar->setScrollerColor(KWOIPalette::linkColour);
-        bar->setFrameColor(KWOIPalette::transparentColour);
-        bar->setBackgroundColor(KWOIPalette::transparentColour);
-    }
-    if (CScrollbar* bar = scrollView->getHorizontalScrollbar())
-    {
+        if (bar == nullptr)
+            continue;
         bar->setScrollerColor(KWOIPalette::linkColour);
         bar->setFrameColor(KWOIPalette::transparentColour);
         bar->setBackgroundColor(KWOIPalette::transparentColour);

@@ -16,14 +16,15 @@ public:
 
     using KWOIPageBase::KWOIPageBase;
     void buildPage() override;
-    void setPageVisible(bool visible, CFrame* frame) override;
     void valueChanged(CControl* control) override;
 
-    bool built = false;
     std::vector<CKWWILinkButton*> linkButtons;
     CKWWIScrollView* scrollView = nullptr;
     // The licence text as shown, after wrapping.
     std::string wrappedText;
+
+protected:
+    void buildContent() override;
 
 private:
     std::string loadLicence() const;

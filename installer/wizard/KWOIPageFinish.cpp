@@ -57,18 +57,13 @@ std::array<std::string, 5> KWOIPageFinish::outcomeTexts(const InstallerModel& mo
     return t;
 }
 
-void KWOIPageFinish::setPageVisible(bool state, CFrame* frame)
+void KWOIPageFinish::buildContent()
 {
-    if (!built && state && model != nullptr)
-    {
-        built = true;
-        const std::array<std::string, 5> texts = outcomeTexts(*model, initializeRun, installRun);
-        const double tops[5] = {0, 20, 70, 84, 112};
-        const int fonts[5] = {15, 15, 19, 19, 19};
-        for (size_t i = 0; i < lines.size(); ++i)
-            lines[i] = addText(tops[i], fonts[i], texts[i], panelWidth());
-    }
-    KWOIPageBase::setPageVisible(state, frame);
+    const std::array<std::string, 5> texts = outcomeTexts(*model, initializeRun, installRun);
+    const double tops[5] = {0, 20, 70, 84, 112};
+    const int fonts[5] = {15, 15, 19, 19, 19};
+    for (size_t i = 0; i < lines.size(); ++i)
+        lines[i] = addText(tops[i], fonts[i], texts[i], panelWidth());
 }
 
 void KWOIPageFinish::valueChanged(CControl* control)

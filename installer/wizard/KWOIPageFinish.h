@@ -13,7 +13,6 @@ class KWOIPageFinish : public KWOIPageBase
 public:
     using KWOIPageBase::KWOIPageBase;
     void buildPage() override;
-    void setPageVisible(bool visible, CFrame* frame) override;
     void valueChanged(CControl* control) override;
 
     // The texts for the model's outcome, in the five lines of the page. The run states give
@@ -21,8 +20,10 @@ public:
     static std::array<std::string, 5> outcomeTexts(const InstallerModel& model, const KWWorkerState* initializeRun,
                                                    const KWWorkerState* installRun);
 
-    bool built = false;
     const KWWorkerState* initializeRun = nullptr;
     const KWWorkerState* installRun = nullptr;
     std::array<CTextLabel*, 5> lines{};
+
+protected:
+    void buildContent() override;
 };

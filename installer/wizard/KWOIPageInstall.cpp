@@ -10,17 +10,13 @@ void KWOIPageInstall::buildPage()
     buildFrame();
     const double w = panelWidth();
     const double h = panelHeight();
-    progressLabel = makeTextLabel(CRect(0, h / 2 - 20, w, h / 2), "", KWOIPalette::textColour,
-                                  KWOIPalette::transparentColour, kCenterText, font(15), KWOIPalette::transparentColour);
-    contentPanel->addView(progressLabel);
+    progressLabel = addStatusLine("");
 
     barRect = CRect(w / 2 - 150, h / 2 + 10, w / 2 + 150, h / 2 + 16);
     contentPanel->addView(new CKWWIView(barRect, KWOIPalette::backgroundColour));
     bar = new CKWWIView(CRect(barRect.left, barRect.top, barRect.left, barRect.bottom), KWOIPalette::linkColour);
     contentPanel->addView(bar);
-
-    addView(contentPanel);
-    setVisible(false);
+    finishFrame();
 }
 
 void KWOIPageInstall::showPercent(int32_t percent)

@@ -11,11 +11,7 @@ constexpr int32_t customDataKind = 7;
 constexpr int32_t firstBoxTag = 10000;
 }
 
-KWOIPageSelection::~KWOIPageSelection()
-{
-    if (checkBitmap != nullptr)
-        checkBitmap->forget();
-}
+KWOIPageSelection::~KWOIPageSelection() { forgetIfAny(checkBitmap); }
 
 void KWOIPageSelection::buildPage()
 {
@@ -34,45 +30,34 @@ void KWOIPageSelection::showChecked(CKWWICheckboxOnOffButton* box, bool checked)
     box->getCheckImage()->invalid();
 }
 
-void KWOIPageSelection::setPageVisible(bool state, CFrame* frame)
+void KWOIPageSelection::buildContent()
 {
-    if (!built && state && model != nullptr)
+    if (model->catalogueState == 2)
     {
-        built = true;
-        if (model->catalogueState == 2)
-        {
-            checkBitmap = loadBitmap("ButtonCheckbox.png", 2);
-            const double w = panelWidth();
-            auto heading = [this, w](double top, int fontIndex, const char* text) {
-                contentPanel->addView(makeTextLabel(CRect(6, top, w - 12, top + 19), text, KWOIPalette::textColour,
-                                                    KWOIPalette::transparentColour, kLeftText, font(fontIndex),
-                                                    KWOIPalette::transparentColour));
-            };
-            heading(6, 10, "Select components");
-            heading(28, 18, "Which components should be installed?");
+        checkBitmap = loadBitmap("ButtonCheckbox.png", 2);
+        const double w = panelWidth();
+        addText(CRect(6, 6, w - 12, 6 + 19), 10, "Select components");
+        addText(CRect(6, 28, w - 12, 28 + 19), 18, "Which components should be installed?");
 
-            double y = 75;
-            for (size_t i = 0; i < model->packages.size(); ++i)
+        double y = 75;
+        for (size_t i = 0; i < model->packages.size(); ++i)
+        {
+            PackageInfo& package = model->packages[i];
+            if (package.kind == customDataKind)
             {
-                PackageInfo& package = model->packages[i];
-                if (package.kind == customDataKind)
-                {
-                    package.selected = true;
-                    checkBoxes.push_back(nullptr);
-                    continue;
-                }
-                auto* box = new CKWWICheckboxOnOffButton(CRect(36, y + 6, w - 12, y + 20), this,
-                                                         firstBoxTag + static_cast<int32_t>(i), checkBitmap,
-                                                         package.displayName, contentPanel, kLeftText, font(19), 30,
-                                                         true);
-                box->setValue(1);
-                showChecked(box, true);
-                checkBoxes.push_back(box);
-                y += 18;
+                package.selected = true;
+                checkBoxes.push_back(nullptr);
+                continue;
             }
+            auto* box = new CKWWICheckboxOnOffButton(CRect(36, y + 6, w - 12, y + 20), this,
+                                                     firstBoxTag + static_cast<int32_t>(i), checkBitmap,
+                                                     package.displayName, contentPanel, kLeftText, font(19), 30, true);
+            box->setValue(1);
+            showChecked(box, true);
+            checkBoxes.push_back(box);
+            y += 18;
         }
     }
-    KWOIPageBase::setPageVisible(state, frame);
 }
 
 void KWOIPageSelection::valueChanged(CControl* control)

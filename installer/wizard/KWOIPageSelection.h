@@ -13,12 +13,13 @@ public:
     using KWOIPageBase::KWOIPageBase;
     ~KWOIPageSelection() override;
     void buildPage() override;
-    void setPageVisible(bool visible, CFrame* frame) override;
     void valueChanged(CControl* control) override;
 
-    bool built = false;
     // One entry per package, null where the package has no check box.
     std::vector<CKWWICheckboxOnOffButton*> checkBoxes;
+
+protected:
+    void buildContent() override;
 
 private:
     void showChecked(CKWWICheckboxOnOffButton* box, bool checked);

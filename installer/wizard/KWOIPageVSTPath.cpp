@@ -23,43 +23,33 @@ void KWOIPageVSTPath::buildPage()
     finishFrame();
 }
 
-void KWOIPageVSTPath::setPageVisible(bool state, CFrame* frame)
+void KWOIPageVSTPath::buildContent()
 {
-    if (!built && state && model != nullptr)
-    {
-        built = true;
-        const double w = panelWidth();
-        auto text = [this, w](double top, int fontIndex, const char* line) {
-            contentPanel->addView(makeTextLabel(CRect(6, top, w - 6, top + 26), line, KWOIPalette::textColour,
-                                                KWOIPalette::transparentColour, kLeftText, font(fontIndex),
-                                                KWOIPalette::transparentColour));
-        };
-        text(0, 15, chooserTitle);
-        text(50, 19, "Setup will install the VST2.4 version of the plug-in into the following folder(s).");
-        text(64, 19, "Please make sure that this is where your host application scans for plug-ins.");
-        text(92, 19, "To continue, click Next. If you would like to select a different folder, click Browse.");
-        text(134, 19, "VST Plug-in Directory");
+    const double right = panelWidth() - 6;
+    addText(0, 15, chooserTitle, right);
+    addText(50, 19, "Setup will install the VST2.4 version of the plug-in into the following folder(s).", right);
+    addText(64, 19, "Please make sure that this is where your host application scans for plug-ins.", right);
+    addText(92, 19, "To continue, click Next. If you would like to select a different folder, click Browse.", right);
+    addText(134, 19, "VST Plug-in Directory", right);
 
-        pathEdit = new CTextEdit(CRect(8, 164, 348, 186), this, 2, "", nullptr);
-        pathEdit->setText(defaultFolder());
-        pathEdit->setBackColor(KWOIPalette::textColour);
-        pathEdit->setFontColor(KWOIPalette::backgroundColour);
-        pathEdit->setFont(font(18));
-        pathEdit->setFrameWidth(0);
-        pathEdit->setFrameColor(KWOIPalette::transparentColour);
-        pathEdit->setHoriAlign(kLeftText);
-        pathEdit->setTextInset({5, 0});
-        contentPanel->addView(pathEdit);
+    pathEdit = new CTextEdit(CRect(8, 164, 348, 186), this, 2, "", nullptr);
+    pathEdit->setText(defaultFolder());
+    pathEdit->setBackColor(KWOIPalette::textColour);
+    pathEdit->setFontColor(KWOIPalette::backgroundColour);
+    pathEdit->setFont(font(18));
+    pathEdit->setFrameWidth(0);
+    pathEdit->setFrameColor(KWOIPalette::transparentColour);
+    pathEdit->setHoriAlign(kLeftText);
+    pathEdit->setTextInset({5, 0});
+    contentPanel->addView(pathEdit);
 
-        new CKWWIKickButton(CRect(353, 159, 443, 191), this, 3, "Browse", contentPanel, kCenterText, font(14), true);
+    new CKWWIKickButton(CRect(353, 159, 443, 191), this, 3, "Browse", contentPanel, kCenterText, font(14), true);
 
-        folderWarning = makeTextLabel(CRect(6, 192, w - 6, 218), "Please enter a full folder path, starting with \"/\".",
-                                      KWOIPalette::warningColour, KWOIPalette::transparentColour, kLeftText, font(19),
-                                      KWOIPalette::transparentColour);
-        folderWarning->setVisible(false);
-        contentPanel->addView(folderWarning);
-    }
-    KWOIPageBase::setPageVisible(state, frame);
+    folderWarning = makeTextLabel(CRect(6, 192, right, 218), "Please enter a full folder path, starting with \"/\".",
+                                  KWOIPalette::warningColour, KWOIPalette::transparentColour, kLeftText, font(19),
+                                  KWOIPalette::transparentColour);
+    folderWarning->setVisible(false);
+    contentPanel->addView(folderWarning);
 }
 
 void KWOIPageVSTPath::valueChanged(CControl* control)

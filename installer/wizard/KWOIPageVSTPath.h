@@ -12,14 +12,15 @@ class KWOIPageVSTPath : public KWOIPageBase
 public:
     using KWOIPageBase::KWOIPageBase;
     void buildPage() override;
-    void setPageVisible(bool visible, CFrame* frame) override;
     void valueChanged(CControl* control) override;
     void browseForFolder();
 
-    bool built = false;
     CTextEdit* pathEdit = nullptr;
     // Shown when Next finds no usable folder in the field.
     CTextLabel* folderWarning = nullptr;
+
+protected:
+    void buildContent() override;
 
 private:
     // Lets a chooser that answers after the page is gone do nothing.

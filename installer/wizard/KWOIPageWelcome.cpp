@@ -10,21 +10,16 @@ void KWOIPageWelcome::buildPage()
     finishFrame();
 }
 
-void KWOIPageWelcome::setPageVisible(bool state, CFrame* frame)
+void KWOIPageWelcome::buildContent()
 {
-    if (!built && state && model != nullptr)
-    {
-        built = true;
-        const double w = panelWidth();
-        const std::string& product = model->productName;
-        addText(0, 15, "Welcome to the " + product, w);
-        addText(20, 15, "Setup Wizard", w);
-        addText(70, 19, "This will install " + product + " V" + model->productVersion + " on your computer.", w);
-        addText(98, 19, "It is recommended that you close all other applications before", w);
-        addText(112, 19, "continuing.", w);
-        addText(140, 19, "Click Next to continue, or Cancel to exit Setup.", w);
-    }
-    KWOIPageBase::setPageVisible(state, frame);
+    const double w = panelWidth();
+    const std::string& product = model->productName;
+    addText(0, 15, "Welcome to the " + product, w);
+    addText(20, 15, "Setup Wizard", w);
+    addText(70, 19, "This will install " + product + " V" + model->productVersion + " on your computer.", w);
+    addText(98, 19, "It is recommended that you close all other applications before", w);
+    addText(112, 19, "continuing.", w);
+    addText(140, 19, "Click Next to continue, or Cancel to exit Setup.", w);
 }
 
 void KWOIPageWelcome::valueChanged(CControl* control)

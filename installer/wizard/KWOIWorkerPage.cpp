@@ -1,5 +1,6 @@
 #include "KWOIWorkerPage.h"
 
+#include "KWOIPalette.h"
 #include "KWWorker.h"
 
 KWOIWorkerPage::~KWOIWorkerPage() { stopWorker(); }
@@ -24,4 +25,15 @@ void KWOIWorkerPage::stopWorker()
         return;
     KWWorker::stopAndWait(state, worker.get());
     worker.reset();
+}
+
+CTextLabel* KWOIWorkerPage::addStatusLine(const std::string& text)
+{
+    const double w = panelWidth();
+    const double h = panelHeight();
+    CTextLabel* label = makeTextLabel(CRect(0, h / 2 - 20, w, h / 2), text, KWOIPalette::textColour,
+                                      KWOIPalette::transparentColour, kCenterText, font(15),
+                                      KWOIPalette::transparentColour);
+    contentPanel->addView(label);
+    return label;
 }

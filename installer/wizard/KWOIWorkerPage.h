@@ -26,6 +26,8 @@ public:
 
 protected:
     virtual std::unique_ptr<KWThread> launch() = 0;
+    // The line in the middle of the panel that says what the worker does.
+    CTextLabel* addStatusLine(const std::string& text);
 
 private:
     std::unique_ptr<KWThread> worker;

@@ -29,24 +29,17 @@ juce::String Button2DDef::check (const DefinitionLimits& limits) const
     if (auto fault = checkDrawn (limits, "a button"); fault.isNotEmpty())
         return fault;
 
-    const auto who = describe();
-
     if (auto fault = checkIndex ("highlightImageIndex", highlightImageIndex, limits.imagePairCount, "atlas pair"); fault.isNotEmpty())
         return fault;
 
     if (auto fault = checkIndex ("audioParameterIndex", audioParameterIndex, limits.parameterCount, "parameter"); fault.isNotEmpty())
         return fault;
 
-    if (buttonType != (int32_t) ButtonType::ShowWhilePressed)
-    {
-        const auto frames = framesOf (buttonType);
-        const auto strip = OpenGLTextureAtlas::checkFilmStrip (filmStripModes.empty() ? 0 : filmStripModes[0], frames, frames);
+    if (buttonType == (int32_t) ButtonType::ShowWhilePressed)
+        return {};
 
-        if (strip.isNotEmpty())
-            return who + "film strip: " + strip;
-    }
-
-    return {};
+    const auto frames = framesOf (buttonType);
+    return checkFirstFilmStrip (frames, frames);
 }
 
 Button2D::Button2D (Button2DDef* d, GUICommons* c, OpenGLMultiImage* i, OpenGLMultiImage* h)

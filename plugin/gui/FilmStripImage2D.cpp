@@ -26,11 +26,8 @@ juce::String FilmStripImage2DDef::check (const DefinitionLimits& limits) const
     if (frameCount < 1)
         return who + "frameCount is " + juce::String (frameCount) + "; a film strip needs at least 1 frame";
 
-    const auto mode = filmStripModes.empty() ? 0 : filmStripModes[0];
-    const auto strip = OpenGLTextureAtlas::checkFilmStrip (mode, frameCount, framesPerColumn);
-
-    if (strip.isNotEmpty())
-        return who + "film strip: " + strip;
+    if (auto fault = checkFirstFilmStrip (frameCount, framesPerColumn); fault.isNotEmpty())
+        return fault;
 
     if (statePlacement == nullptr)
         return who + "statePlacement is missing; every state needs its place";

@@ -105,6 +105,14 @@ juce::String CommonDef::checkIndex (const char* field, int value, int count, con
     return {};
 }
 
+juce::String CommonDef::checkFirstFilmStrip (int frameCount, int framesPerColumn) const
+{
+    const auto mode = filmStripModes.empty() ? 0 : filmStripModes[0];
+    const auto strip = OpenGLTextureAtlas::checkFilmStrip (mode, frameCount, framesPerColumn);
+
+    return strip.isEmpty() ? juce::String() : describe() + "film strip: " + strip;
+}
+
 //==============================================================================
 GUIElement::GUIElement (CommonDef* d, GUICommons* c, OpenGLMultiImage* i)
     : commons (c), image (i), def (d)

@@ -64,6 +64,10 @@ struct CommonDef
 
     // A fault when value is neither -1 (none) nor an index below count (-1: not known).
     juce::String checkIndex (const char* field, int value, int count, const char* what) const;
+
+    // A fault when the first sub-image's film strip (mode 0 without filmStripModes) cannot hold
+    // frameCount frames, framesPerColumn to a column.
+    juce::String checkFirstFilmStrip (int frameCount, int framesPerColumn) const;
 };
 
 

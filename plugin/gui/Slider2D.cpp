@@ -18,10 +18,8 @@ juce::String Slider2DDef::check (const DefinitionLimits& limits) const
     if (frameCount < 1)
         return who + "frameCount is " + juce::String (frameCount) + "; it needs at least 1";
 
-    const auto strip = OpenGLTextureAtlas::checkFilmStrip (filmStripModes.empty() ? 0 : filmStripModes[0], frameCount,
-                                                           framesPerColumn);
-    if (strip.isNotEmpty())
-        return who + "film strip: " + strip;
+    if (auto fault = checkFirstFilmStrip (frameCount, framesPerColumn); fault.isNotEmpty())
+        return fault;
 
     if (handleWidth < 0 || handleHeight < 0)
         return who + "handleWidth and handleHeight must not be negative";

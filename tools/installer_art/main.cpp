@@ -28,17 +28,11 @@ juce::Font face(float points, bool semibold)
     const juce::StringArray names = juce::Font::findAllTypefaceNames();
     const juce::String family = names.contains("Inter") ? "Inter" : juce::Font::getDefaultSansSerifFontName();
     juce::Font f(family, points, juce::Font::plain);
+    const juce::StringArray styles = juce::Font::findAllTypefaceStyles(family);
     if (semibold)
-    {
-        const juce::StringArray styles = juce::Font::findAllTypefaceStyles(family);
         f.setTypefaceStyle(styles.contains("Semi Bold") ? "Semi Bold" : styles.contains("SemiBold") ? "SemiBold" : "Bold");
-    }
-    else
-    {
-        const juce::StringArray styles = juce::Font::findAllTypefaceStyles(family);
-        if (styles.contains("Light"))
-            f.setTypefaceStyle("Light");
-    }
+    else if (styles.contains("Light"))
+        f.setTypefaceStyle("Light");
     return f.withPointHeight(points);
 }
 
@@ -85,6 +79,29 @@ void drawSpeaker(juce::Graphics& g, juce::Point<float> c, float size, float angl
     g.fillRoundedRectangle(-size * 0.36f, -size * 0.46f, size * 0.72f, size * 0.14f, size * 0.05f);
 }
 
+// An arc of radius r around c, from -extent to extent radians off straight up.
+juce::Path arcAround(juce::Point<float> c, float r, float extent)
+{
+    juce::Path arc;
+    arc.addCentredArc(c.x, c.y, r, r, 0, -extent, extent, true);
+    return arc;
+}
+
+// The point at angle a (radians off straight up) on the circle of radius r around c.
+juce::Point<float> onCircle(juce::Point<float> c, float r, float a)
+{
+    return {c.x + r * std::sin(a), c.y - r * std::cos(a)};
+}
+
+// The placement accent: an amber arc over a wider faint glow of it.
+void drawSpread(juce::Graphics& g, const juce::Path& spread, float glowWidth, float glowAlpha, float lineWidth)
+{
+    g.setColour(amber.withAlpha(glowAlpha));
+    g.strokePath(spread, juce::PathStrokeType(glowWidth, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+    g.setColour(amber);
+    g.strokePath(spread, juce::PathStrokeType(lineWidth, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+}
+
 void save(const juce::Image& image, const juce::File& file)
 {
     file.deleteFile();
@@ -126,27 +143,15 @@ juce::Image drawSideLogo()
     g.drawRoundedRectangle(field.translated(0, -0.5f), 6, 1);
     for (int i = 1; i <= 4; ++i)
     {
-        const float r = 13.0f * static_cast<float>(i) + 6.0f;
         g.setColour(legendDim.withAlpha(0.10f + 0.03f * static_cast<float>(4 - i)));
-        juce::Path arc;
-        arc.addCentredArc(centre.x, centre.y, r, r, 0, -1.25f, 1.25f, true);
-        g.strokePath(arc, juce::PathStrokeType(0.8f));
+        g.strokePath(arcAround(centre, 13.0f * static_cast<float>(i) + 6.0f, 1.25f), juce::PathStrokeType(0.8f));
     }
     // The spread: an amber arc in front of the listener.
-    {
-        juce::Path spread;
-        spread.addCentredArc(centre.x, centre.y, 38, 38, 0, -0.95f, 0.95f, true);
-        g.setColour(amber.withAlpha(0.18f));
-        g.strokePath(spread, juce::PathStrokeType(7.0f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
-        g.setColour(amber);
-        g.strokePath(spread, juce::PathStrokeType(1.6f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
-    }
+    drawSpread(g, arcAround(centre, 38, 0.95f), 7.0f, 0.18f, 1.6f);
     for (int i = 0; i < 5; ++i)
     {
         const float a = -0.95f + 0.475f * static_cast<float>(i);
-        const float r = 38.0f;
-        const juce::Point<float> p(centre.x + r * std::sin(a), centre.y - r * std::cos(a));
-        drawSpeaker(g, p, 11.0f, a, i == 2 ? 1.0f : 0.85f);
+        drawSpeaker(g, onCircle(centre, 38.0f, a), 11.0f, a, i == 2 ? 1.0f : 0.85f);
     }
     // A motion pulse along the lane under the field.
     drawListener(g, centre, 10.0f);
@@ -225,24 +230,14 @@ juce::Image drawIcon()
     g.drawRoundedRectangle(body.reduced(1.5f), 45, 2.0f);
 
     const juce::Point<float> centre(128, 160);
+    g.setColour(legendDim.withAlpha(0.18f));
     for (int i = 1; i <= 3; ++i)
-    {
-        const float r = 30.0f * static_cast<float>(i) + 8.0f;
-        juce::Path arc;
-        arc.addCentredArc(centre.x, centre.y, r, r, 0, -1.2f, 1.2f, true);
-        g.setColour(legendDim.withAlpha(0.18f));
-        g.strokePath(arc, juce::PathStrokeType(2.0f));
-    }
-    juce::Path spread;
-    spread.addCentredArc(centre.x, centre.y, 82, 82, 0, -0.9f, 0.9f, true);
-    g.setColour(amber.withAlpha(0.2f));
-    g.strokePath(spread, juce::PathStrokeType(18.0f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
-    g.setColour(amber);
-    g.strokePath(spread, juce::PathStrokeType(5.0f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+        g.strokePath(arcAround(centre, 30.0f * static_cast<float>(i) + 8.0f, 1.2f), juce::PathStrokeType(2.0f));
+    drawSpread(g, arcAround(centre, 82, 0.9f), 18.0f, 0.2f, 5.0f);
     for (int i = 0; i < 3; ++i)
     {
         const float a = -0.9f + 0.9f * static_cast<float>(i);
-        drawSpeaker(g, {centre.x + 82 * std::sin(a), centre.y - 82 * std::cos(a)}, 34, a, 1.0f);
+        drawSpeaker(g, onCircle(centre, 82, a), 34, a, 1.0f);
     }
     drawListener(g, centre, 26);
     return image;

@@ -95,6 +95,18 @@ std::string baseName(std::string path)
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+// Writes what the writer built to output: the exit status of the command.
+template <class Writer>
+int writeOut(Writer& writer, const std::string& output)
+{
+    if (!writer.writeFile(output))
+    {
+        std::fprintf(stderr, "qdpack: %s\n", writer.error().c_str());
+        return 1;
+    }
+    return 0;
+}
+
 int packageCommand(int argc, char** argv)
 {
     KWPackageWriter writer;
@@ -158,12 +170,7 @@ int packageCommand(int argc, char** argv)
     }
     if (output.empty() || !haveKind)
         return usage();
-    if (!writer.writeFile(output))
-    {
-        std::fprintf(stderr, "qdpack: %s\n", writer.error().c_str());
-        return 1;
-    }
-    return 0;
+    return writeOut(writer, output);
 }
 
 int bundleCommand(int argc, char** argv)
@@ -187,12 +194,7 @@ int bundleCommand(int argc, char** argv)
     }
     if (output.empty())
         return usage();
-    if (!writer.writeFile(output))
-    {
-        std::fprintf(stderr, "qdpack: %s\n", writer.error().c_str());
-        return 1;
-    }
-    return 0;
+    return writeOut(writer, output);
 }
 
 int listCommand(int argc, char** argv)

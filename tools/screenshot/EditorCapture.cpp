@@ -1,7 +1,5 @@
 #include "EditorCapture.h"
 
-using namespace juce::gl;
-
 CapturingGUI::CapturingGUI (int keep) : framesToKeep (keep) {}
 
 CapturingGUI::~CapturingGUI()
@@ -23,47 +21,26 @@ void CapturingGUI::newOpenGLContextCreated()
 void CapturingGUI::renderOpenGL()
 {
     // Taken before drawing: the frame then shows every change made before the request.
-    const auto wanted = requested.load();
+    const auto wanted = grabber.requestBeforeDrawing();
     GUI::renderOpenGL();
 
     const bool keep = framesSinceCreation < framesToKeep;
     ++framesSinceCreation;
-    if (! keep && wanted == captured.load())
+    if (! keep && ! grabber.isWanted (wanted))
         return;
 
-    auto frame = readBack();
-    const std::lock_guard<std::mutex> g (lock);
+    auto frame = GLFrameGrabber::readViewport ((float) openGLContext.getRenderingScale());
     if (keep)
-        firstFrames.push_back (frame);
-    if (wanted != captured.load())
     {
-        lastFrame = std::move (frame);
-        captured = wanted;
+        const std::lock_guard<std::mutex> g (lock);
+        firstFrames.push_back (EditorFrame { frame });
     }
-}
-
-EditorFrame CapturingGUI::readBack()
-{
-    GLint viewport[4] = {};
-    glGetIntegerv (GL_VIEWPORT, viewport);
-    EditorFrame f;
-    f.width = viewport[2];
-    f.height = viewport[3];
-    f.scale = (float) openGLContext.getRenderingScale();
-    f.rgba.resize ((size_t) (4 * f.width * f.height));
-    glPixelStorei (GL_PACK_ALIGNMENT, 1);
-    glReadPixels (0, 0, f.width, f.height, GL_RGBA, GL_UNSIGNED_BYTE, f.rgba.data());
-    return f;
+    grabber.deliver (wanted, std::move (frame));
 }
 
 bool CapturingGUI::capture (EditorFrame& frame, int timeoutMs)
 {
-    const auto wanted = ++requested;
-    if (! pumpMessagesUntil ([&] { return captured.load() >= wanted; }, timeoutMs))
-        return false;
-    const std::lock_guard<std::mutex> g (lock);
-    frame = lastFrame;
-    return true;
+    return grabber.capture (frame, timeoutMs);
 }
 
 std::vector<EditorFrame> CapturingGUI::takeFirstFrames()

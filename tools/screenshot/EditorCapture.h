@@ -1,11 +1,11 @@
 #pragma once
 
 #include "EditorFrame.h"
+#include "GLFrameGrabber.h"
 
 #include "editor/GUI.h"
 
 #include <atomic>
-#include <functional>
 #include <mutex>
 #include <vector>
 
@@ -34,12 +34,9 @@ public:
     std::atomic<int> contextsCreated { 0 };
 
 private:
-    EditorFrame readBack();
-
     const int framesToKeep;
-    std::atomic<int> requested { 0 }, captured { 0 };
+    GLFrameGrabber grabber;
     std::mutex lock;
-    EditorFrame lastFrame;
     std::vector<EditorFrame> firstFrames;
     int framesSinceCreation = 0; // render thread
 };

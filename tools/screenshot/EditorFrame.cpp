@@ -1,31 +1,10 @@
 #include "EditorFrame.h"
 
-// The plug-in is built without modal loops, so MessageManager::runDispatchLoopUntil is absent;
-// the loop is run through the function it is built on.
-namespace juce
-{
-bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-}
-
-bool pumpMessagesUntil (const std::function<bool()>& condition, int timeoutMs)
-{
-    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
-    while (! condition())
-    {
-        if (juce::Time::getMillisecondCounter() > end)
-            return false;
-        if (! juce::dispatchNextMessageOnSystemQueue (true))
-            juce::Thread::sleep (1);
-    }
-    return true;
-}
-
 juce::PixelARGB EditorFrame::at (int x, int y) const
 {
-    const auto px = (int) ((float) x * scale), py = height - 1 - (int) ((float) y * scale);
-    if (px < 0 || py < 0 || px >= width || py >= height)
+    const auto* p = rgbaAt (x, y);
+    if (p == nullptr)
         return {};
-    const auto* p = &rgba[(size_t) (4 * (py * width + px))];
     return juce::PixelARGB (p[3], p[0], p[1], p[2]);
 }
 

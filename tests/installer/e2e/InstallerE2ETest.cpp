@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <initializer_list>
 #include <thread>
 
 namespace fs = std::filesystem;
@@ -47,6 +48,23 @@ protected:
         ASSERT_TRUE(xvfb.start(TAVRO_XVFB)) << xvfb.error;
         fs::create_directories(temp / "root");
         fs::create_directories(temp / "home");
+    }
+
+    // The bundle of the packages, in their order.
+    static ::testing::AssertionResult buildBundle(std::initializer_list<KWPackageWriter*> packages,
+                                                  std::vector<unsigned char>& bundle)
+    {
+        KWBundleWriter writer;
+        for (KWPackageWriter* p : packages)
+        {
+            std::vector<unsigned char> bytes;
+            if (!p->build(bytes))
+                return ::testing::AssertionFailure() << p->error();
+            writer.addPackage(bytes);
+        }
+        if (!writer.build(bundle))
+            return ::testing::AssertionFailure() << "the bundle does not build";
+        return ::testing::AssertionSuccess();
     }
 
     // A copy of the staged application whose bundle is the given bytes.
@@ -175,15 +193,8 @@ TEST_F(InstallerE2ETest, ClosingTheWindowMidInstallLeavesNoHalfWrittenFile)
     slow.addDirectory("TavroLate");
     for (int i = 0; i < 8; ++i)
         slow.addFile("TavroLate/part" + std::to_string(i), std::vector<unsigned char>(100000, static_cast<unsigned char>(i)));
-    KWBundleWriter writer;
-    for (KWPackageWriter* p : {&plugin, &slow})
-    {
-        std::vector<unsigned char> bytes;
-        ASSERT_TRUE(p->build(bytes)) << p->error();
-        writer.addPackage(bytes);
-    }
     std::vector<unsigned char> bundle;
-    ASSERT_TRUE(writer.build(bundle));
+    ASSERT_TRUE(buildBundle({&plugin, &slow}, bundle));
 
     launch(stageWith(bundle));
     walkToSelection();
@@ -209,12 +220,8 @@ TEST_F(InstallerE2ETest, TypedVSTFolderReceivesTheVST2Package)
     vst2.platform = 2;
     vst2.addDirectory("Tavro");
     vst2.addFile("Tavro/Tavro.so", std::vector<unsigned char>(5000, 0x7F));
-    std::vector<unsigned char> bytes;
-    ASSERT_TRUE(vst2.build(bytes)) << vst2.error();
-    KWBundleWriter writer;
-    writer.addPackage(bytes);
     std::vector<unsigned char> bundle;
-    ASSERT_TRUE(writer.build(bundle));
+    ASSERT_TRUE(buildBundle({&vst2}, bundle));
 
     launch(stageWith(bundle));
     walkToSelection();

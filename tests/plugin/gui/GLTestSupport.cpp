@@ -1,22 +1,12 @@
 #include "GLTestSupport.h"
 
-using namespace juce::gl;
-
-// The plug-in is built without modal loops, so MessageManager::runDispatchLoopUntil is not
-// there; the tests run the message loop through the function it is built on.
-namespace juce
-{
-bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-}
-
 namespace gltest
 {
 Pixel Frame::at (int x, int y) const
 {
-    const auto px = (int) ((float) x * scale), py = height - 1 - (int) ((float) y * scale);
-    if (px < 0 || py < 0 || px >= width || py >= height)
+    const auto* p = rgbaAt (x, y);
+    if (p == nullptr)
         return { -1, -1, -1, -1 };
-    const auto* p = &rgba[(size_t) (4 * (py * width + px))];
     return { p[0], p[1], p[2], p[3] };
 }
 
@@ -44,49 +34,10 @@ Pixel pixelOf (juce::Colour c)
     return { c.getRed(), c.getGreen(), c.getBlue(), c.getAlpha() };
 }
 
-bool pumpUntil (const std::function<bool()>& condition, int timeoutMs)
-{
-    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
-
-    while (! condition())
-    {
-        if (juce::Time::getMillisecondCounter() > end)
-            return false;
-        if (! juce::dispatchNextMessageOnSystemQueue (true))
-            juce::Thread::sleep (1);
-    }
-
-    return true;
-}
-
-void FrameGrabber::grabAfterDrawing (int wanted, juce::OpenGLContext& context)
-{
-    if (wanted == captured.load())
-        return;
-
-    GLint viewport[4] = {};
-    glGetIntegerv (GL_VIEWPORT, viewport);
-    Frame f;
-    f.width = viewport[2];
-    f.height = viewport[3];
-    f.scale = (float) context.getRenderingScale();
-    f.rgba.resize ((size_t) (4 * f.width * f.height));
-    glPixelStorei (GL_PACK_ALIGNMENT, 1);
-    glReadPixels (0, 0, f.width, f.height, GL_RGBA, GL_UNSIGNED_BYTE, f.rgba.data());
-
-    {
-        const std::lock_guard<std::mutex> g (lock);
-        frame = std::move (f);
-    }
-    captured = wanted;
-}
-
 Frame FrameGrabber::capture()
 {
-    const auto wanted = ++requested;
-    const bool ok = pumpUntil ([&] { return captured.load() >= wanted; });
-    EXPECT_TRUE (ok) << "no frame drawn";
-    const std::lock_guard<std::mutex> g (lock);
+    Frame frame;
+    EXPECT_TRUE (capture (frame)) << "no frame drawn";
     return frame;
 }
 } // namespace gltest

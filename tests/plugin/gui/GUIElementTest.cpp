@@ -6,6 +6,9 @@
 
 #include <cmath>
 
+using guitest::Window;
+using guitest::windowOf;
+
 namespace
 {
 using Rect = juce::Rectangle<double>;
@@ -150,12 +153,7 @@ TEST_F (Elements, SetElementBoundsScalesAreasAgainstTheDefinedSize)
     EXPECT_EQ (e.seenAreas[1], Rect (100, 50, 400, 50));
     EXPECT_EQ (e.getBounds(), juce::Rectangle<int> (100, 50, 400, 50));
 
-    const auto state = image->getSubMeshState (e.subMeshIndices[0]);
-    const auto* w = state.window;
-    EXPECT_EQ (w[0], 0.0f);
-    EXPECT_EQ (w[1], 574.0f);
-    EXPECT_EQ (w[2], 970.0f);
-    EXPECT_EQ (w[3], 0.0f);
+    EXPECT_EQ (windowOf (image->getSubMeshState (e.subMeshIndices[0])), (Window { 0.0f, 574.0f, 970.0f, 0.0f }));
 }
 
 TEST_F (Elements, ChildrenSitOnTheParentsScrolledCanvasAndAreClippedByIt)
@@ -172,12 +170,7 @@ TEST_F (Elements, ChildrenSitOnTheParentsScrolledCanvasAndAreClippedByIt)
     EXPECT_EQ (c.getBounds(), juce::Rectangle<int> (100, 100, 40, 50)); // cut at the clip's left edge
     EXPECT_EQ (c.boundsCalls, 1);
 
-    const auto state = image->getSubMeshState (c.subMeshIndices[0]);
-    const auto* w = state.window;
-    EXPECT_EQ (w[0], 100.0f);
-    EXPECT_EQ (w[1], 474.0f);
-    EXPECT_EQ (w[2], 400.0f);
-    EXPECT_EQ (w[3], 274.0f);
+    EXPECT_EQ (windowOf (image->getSubMeshState (c.subMeshIndices[0])), (Window { 100.0f, 474.0f, 400.0f, 274.0f }));
 
     // The parent's own sub-mesh is clipped by the GUI, not by itself.
     EXPECT_EQ (image->getSubMeshState (p.subMeshIndices[0]).window[2], 970.0f);

@@ -12,7 +12,6 @@ using gltest::clear;
 using gltest::Frame;
 using gltest::near;
 using gltest::pixelOf;
-using gltest::pumpUntil;
 
 namespace
 {
@@ -54,7 +53,7 @@ struct OnScreen : ::testing::Test
         gui().addToDesktop (0);
         gui().setTopLeftPosition (20, 20);
         gui().setVisible (true);
-        ASSERT_TRUE (pumpUntil ([this] { return gui().contextReady.load(); })) << "no OpenGL context";
+        ASSERT_TRUE (pumpMessagesUntil ([this] { return gui().contextReady.load(); })) << "no OpenGL context";
         // The first frames may still see the window settle.
         capture();
         capture();
@@ -73,9 +72,9 @@ struct OnScreen : ::testing::Test
     void reopenContext()
     {
         gui().setVisible (false);
-        ASSERT_TRUE (pumpUntil ([this] { return ! gui().contextReady.load(); }));
+        ASSERT_TRUE (pumpMessagesUntil ([this] { return ! gui().contextReady.load(); }));
         gui().setVisible (true);
-        ASSERT_TRUE (pumpUntil ([this] { return gui().contextReady.load(); }));
+        ASSERT_TRUE (pumpMessagesUntil ([this] { return gui().contextReady.load(); }));
     }
 
     Runtime rt;
@@ -186,7 +185,7 @@ TEST_F (OnScreen, AutomationIsFollowedWithinOneTick)
     // And so does the real timer.
     rt.gui->startTicking();
     rt.plugin.param (gain).setValue (0.0f);
-    EXPECT_TRUE (pumpUntil ([this] { return near (capture().at (115, 65), cell (4)); }, 5000)) << "handle at the bottom";
+    EXPECT_TRUE (pumpMessagesUntil ([this] { return near (capture().at (115, 65), cell (4)); }, 5000)) << "handle at the bottom";
     rt.gui->stopTimer();
 }
 
@@ -216,7 +215,7 @@ TEST (OpenAndClose, FiftyTimesWithTheRenderThreadRunning)
         gui.addToDesktop (0);
         gui.setVisible (true);
         gui.startTicking();
-        ASSERT_TRUE (pumpUntil ([&] { return gui.contextReady.load(); })) << "cycle " << i;
+        ASSERT_TRUE (pumpMessagesUntil ([&] { return gui.contextReady.load(); })) << "cycle " << i;
 
         // Something in flight when it closes: a drag's gesture and the frames being drawn.
         auto& fader = rt.element<Slider2D> ("fader");

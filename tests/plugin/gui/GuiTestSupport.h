@@ -1,7 +1,9 @@
 #pragma once
 
+#include "gui/OpenGLMultiImage.h"
 #include "gui/OpenGLTextureAtlas.h"
 
+#include <array>
 #include <functional>
 
 namespace guitest
@@ -15,4 +17,11 @@ OpenGLTextureAtlasDef atlasDefFor (const juce::MemoryBlock& png);
 
 // A single-colour PNG.
 const juce::MemoryBlock& solidPng (int w, int h, juce::Colour colour);
+
+// A sub-mesh's clip window (left, top, right, bottom), to compare as a whole.
+inline std::array<float, 4> windowOf (const SubMeshState& state)
+{
+    return { state.window[0], state.window[1], state.window[2], state.window[3] };
+}
+using Window = std::array<float, 4>;
 } // namespace guitest

@@ -6,6 +6,9 @@
 
 #include <cmath>
 
+using guitest::Window;
+using guitest::windowOf;
+
 namespace
 {
 // A 970 x 574 GUI component, never shown, so no GL context is ever created.
@@ -161,27 +164,12 @@ TEST_F (MultiImage, ClipRectangleBecomesAGlWindow)
     const auto a = im.addSubMesh ({ 0, 0, 10, 10 }, FilmStripMode::None, 1, 1, true, noClip);
     const auto b = im.addSubMesh ({ 0, 0, 10, 10 }, FilmStripMode::None, 1, 1, true, { 10, 20, 30, 40 });
 
-    const auto sa = im.getSubMeshState (a);
-    const auto* wa = sa.window;
-    EXPECT_EQ (wa[0], 0.0f);
-    EXPECT_EQ (wa[1], 574.0f);
-    EXPECT_EQ (wa[2], 100000.0f);
-    EXPECT_EQ (wa[3], 574.0f - 100000.0f);
+    EXPECT_EQ (windowOf (im.getSubMeshState (a)), (Window { 0.0f, 574.0f, 100000.0f, 574.0f - 100000.0f }));
 
-    const auto sb = im.getSubMeshState (b);
-    const auto* wb = sb.window;
-    EXPECT_EQ (wb[0], 10.0f);
-    EXPECT_EQ (wb[1], 554.0f);
-    EXPECT_EQ (wb[2], 40.0f);
-    EXPECT_EQ (wb[3], 514.0f);
+    EXPECT_EQ (windowOf (im.getSubMeshState (b)), (Window { 10.0f, 554.0f, 40.0f, 514.0f }));
 
     im.setClipWindow (b, { 1, 2, 3, 4 });
-    const auto sc = im.getSubMeshState (b);
-    const auto* wc = sc.window;
-    EXPECT_EQ (wc[0], 1.0f);
-    EXPECT_EQ (wc[1], 572.0f);
-    EXPECT_EQ (wc[2], 4.0f);
-    EXPECT_EQ (wc[3], 568.0f);
+    EXPECT_EQ (windowOf (im.getSubMeshState (b)), (Window { 1.0f, 572.0f, 4.0f, 568.0f }));
 }
 
 TEST_F (MultiImage, OnlyTheFirstStateComputesMatricesAndMarksStates)

@@ -19,7 +19,6 @@ using gltest::clear;
 using gltest::Frame;
 using gltest::near;
 using gltest::Pixel;
-using gltest::pumpUntil;
 
 // The GUI component under test. It reads back the frame asked for and counts context events.
 class TestGUI : public OpenGLManager
@@ -190,7 +189,7 @@ protected:
         gui->addToDesktop (0);
         gui->setTopLeftPosition (20, 20);
         gui->setVisible (true);
-        ASSERT_TRUE (pumpUntil ([this] { return gui->contextReady.load(); })) << "no OpenGL context";
+        ASSERT_TRUE (pumpMessagesUntil ([this] { return gui->contextReady.load(); })) << "no OpenGL context";
         // The first frames after the context appears may still see the window settle (its
         // scale and size arrive from the desktop asynchronously); checks start after them.
         capture();
@@ -369,9 +368,9 @@ TEST_F (Renderer, EverythingIsDrawnAgainAfterTheContextIsCreatedAgain)
 
     // Hosts hide and show (or re-parent) an editor: the context goes and comes back.
     gui->setVisible (false);
-    ASSERT_TRUE (pumpUntil ([this] { return ! gui->contextReady.load(); }));
+    ASSERT_TRUE (pumpMessagesUntil ([this] { return ! gui->contextReady.load(); }));
     gui->setVisible (true);
-    ASSERT_TRUE (pumpUntil ([this] { return gui->contextReady.load(); }));
+    ASSERT_TRUE (pumpMessagesUntil ([this] { return gui->contextReady.load(); }));
     EXPECT_EQ (gui->contextsCreated.load(), 2);
     EXPECT_EQ (gui->elementInits.load(), 2);
 
@@ -452,7 +451,7 @@ TEST (ShaderPrograms, EveryFeatureCombinationCompilesAndLinks)
 
     gui->addToDesktop (0);
     gui->setVisible (true);
-    ASSERT_TRUE (pumpUntil ([&] { return gui->contextReady.load(); }, 60000));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return gui->contextReady.load(); }, 60000));
 
     const std::lock_guard<std::mutex> g (lock);
     EXPECT_EQ (images.size(), 96u);
