@@ -1,3 +1,5 @@
+#include "HostedFormat.h"
+
 #include "processor/AudioFXParameterDEF.h"
 
 #include <gtest/gtest.h>
@@ -9,53 +11,21 @@
 // Loads the built plug-in through JUCE's own hosting, as a host application would.
 namespace
 {
-struct Format
-{
-    const char* name;
-    std::function<std::unique_ptr<juce::AudioPluginFormat>()> make;
-    juce::String identifier;
-};
-
-void PrintTo (const Format& f, std::ostream* os) { *os << f.name; }
-
-std::vector<Format> formats()
-{
-    std::vector<Format> result;
-#ifdef TAVRO_VST3_BUNDLE
-    result.push_back ({ "VST3", [] { return std::make_unique<juce::VST3PluginFormat>(); },
-                        juce::File (TAVRO_VST3_BUNDLE).getFullPathName() });
-#endif
-#ifdef TAVRO_LV2_DIR
-    result.push_back ({ "LV2", [] { return std::make_unique<juce::LV2PluginFormat>(); }, TAVRO_LV2_URI });
-#endif
-    return result;
-}
+using hosted::Format;
 
 class HostedPlugin : public ::testing::TestWithParam<Format>
 {
 protected:
     void SetUp() override
     {
-        format = GetParam().make();
-#ifdef TAVRO_LV2_DIR
-        if (juce::String (GetParam().name) == "LV2")
-            format->searchPathsForPlugins (juce::FileSearchPath (juce::File (TAVRO_LV2_DIR).getParentDirectory().getFullPathName()), true);
-#endif
-        juce::OwnedArray<juce::PluginDescription> found;
-        format->findAllTypesForFile (found, GetParam().identifier);
-        ASSERT_EQ (found.size(), 1) << "plug-in not found at " << GetParam().identifier;
-        description = *found[0];
+        loader = std::make_unique<hosted::Loader> (GetParam());
+        ASSERT_TRUE (loader->found()) << "plug-in not found at " << GetParam().identifier;
+        description = loader->description();
         instance = load();
         ASSERT_NE (instance, nullptr);
     }
 
-    std::unique_ptr<juce::AudioPluginInstance> load()
-    {
-        juce::String error;
-        auto p = format->createInstanceFromDescription (description, 48000.0, 512, error);
-        EXPECT_TRUE (error.isEmpty()) << error;
-        return p;
-    }
+    std::unique_ptr<juce::AudioPluginInstance> load() { return loader->load (48000.0, 512); }
 
     // Processes `blocks` blocks of a stereo test signal; returns the last block's output.
     juce::AudioBuffer<float> render (juce::AudioPluginInstance& p, int blocks, int blockSize = 512)
@@ -82,7 +52,7 @@ protected:
         }
     }
 
-    std::unique_ptr<juce::AudioPluginFormat> format;
+    std::unique_ptr<hosted::Loader> loader;
     juce::PluginDescription description;
     std::unique_ptr<juce::AudioPluginInstance> instance;
     long phase = 0;
@@ -225,5 +195,5 @@ TEST_P (HostedPlugin, StateSurvivesSaveAndRestore)
     second->releaseResources();
 }
 
-INSTANTIATE_TEST_SUITE_P (Formats, HostedPlugin, ::testing::ValuesIn (formats()),
+INSTANTIATE_TEST_SUITE_P (Formats, HostedPlugin, ::testing::ValuesIn (hosted::formats()),
                           [] (const auto& info) { return std::string (info.param.name); });
