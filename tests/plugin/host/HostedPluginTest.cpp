@@ -76,8 +76,10 @@ TEST_P (HostedPlugin, PublishesTheParameterTable)
     {
         const auto& row = table.parameters[(size_t) i];
         SCOPED_TRACE (row.name);
-        if (juce::String (GetParam().name) == "VST3")
+        if (GetParam().isVST3())
+        {
             EXPECT_EQ (params[i]->getName (128), row.name);
+        }
         ASSERT_EQ (byName.count (row.name), 1u);
         auto* p = byName[row.name];
         const float def = toNormalised (row.type, row.minValue, row.maxValue, row.defaultValue);
@@ -85,7 +87,7 @@ TEST_P (HostedPlugin, PublishesTheParameterTable)
         EXPECT_NEAR (p->getValue(), def, 1e-5f);
     }
     // LV2 carries no text conversion; VST3 asks the plug-in for its texts.
-    if (juce::String (GetParam().name) != "VST3")
+    if (! GetParam().isVST3())
         return;
     EXPECT_EQ (byName["gain"]->getText (0.5f, 64), juce::String ("-6 dB"));
     EXPECT_EQ (byName["wet_gain"]->getText (byName["wet_gain"]->getValue(), 64), juce::String ("-8 dB"));

@@ -227,7 +227,9 @@ protected:
             const float lo = std::min (r.minValue, r.maxValue), hi = std::max (r.minValue, r.maxValue);
             EXPECT_TRUE (std::isfinite (v) && v >= lo && v <= hi) << r.name << " = " << text << " after " << context;
             if (r.type == Switch)
+            {
                 EXPECT_TRUE (v == r.minValue || v == r.maxValue) << r.name << " = " << text << " after " << context;
+            }
         }
     }
 
@@ -669,8 +671,10 @@ TEST_P (StrictHost, SilenceAfterAnHonestTail)
         // 60 dB under what the input left, once the tail has passed; three tails on, only the
         // floor that keeps the engine free of denormals, far under any audible level.
         EXPECT_LT (run.afterTail.peak, 1.0e-3f * run.soundingPeak) << "the tail is longer than the plug-in says (" << run.tail << " s)";
-        if (vst3() && 3.0 * run.tail < run.tail + 1.3)
+        if (vst3() && 3.0 * run.tail < run.tail + 0.3 + 1.0) // the silence lasted three tails
+        {
             EXPECT_LT (run.lastBlock.peak, 1.0e-5f);
+        }
     }
 }
 
@@ -1071,7 +1075,9 @@ TEST_P (StrictHost, BusLayoutsAcceptedAndRefused)
         EXPECT_EQ (p->checkBusesLayoutSupported (layout), wanted);
         EXPECT_EQ (p->setBusesLayout (layout), wanted);
         if (! wanted)
+        {
             EXPECT_TRUE (p->getBusesLayout() == before) << "a refused layout was applied all the same";
+        }
 
         prepare (*p, 48000.0, 512);
         processFor (*p, source, 0.15);
