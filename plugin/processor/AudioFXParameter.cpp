@@ -147,7 +147,8 @@ juce::String AudioFXParameter::getText (float v, int) const
 
     const float plain = toPlain (type, minValue, maxValue, v);
     const float scale = std::pow (10.0f, static_cast<float> (decimals));
-    const float rounded = std::round (plain * scale) / scale;
+    // Adding 0 turns a negative zero positive: a value just under 0 reads "0 dB", not "-0 dB".
+    const float rounded = std::round (plain * scale) / scale + 0.0f;
 
     const juce::String text = ParameterText::formatGeneral (rounded);
     const int dot = text.indexOfChar ('.');

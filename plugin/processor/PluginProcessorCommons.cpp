@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 juce::AudioProcessor::BusesProperties PluginProcessorCommons::makeBuses (const AudioFXParameterDEF::DEFCommons& table)
 {
@@ -78,6 +79,13 @@ void PluginProcessorCommons::prepareToPlay (double sampleRate, int)
 
 void PluginProcessorCommons::releaseResources()
 {
+}
+
+void PluginProcessorCommons::reset()
+{
+    // A host resets to end whatever still sounds (a VST3 host stops and restarts processing):
+    // the engine fades out and clears its delays and filters at its next block.
+    audioFX->resetRequested.store (true);
 }
 
 void PluginProcessorCommons::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
@@ -157,6 +165,9 @@ void PluginProcessorCommons::mix (juce::AudioBuffer<float>& buffer, int offset, 
     const int32_t p0 = crossfadePosition;
     const float length = static_cast<float> (crossfadeLength);
 
+    // The engine's output is always finite; the host's input may not be, and while the plug-in
+    // fades a sample that is not a number must not reach the output through the dry side.
+    constexpr float infinity = std::numeric_limits<float>::infinity();
     auto mixChannel = [&] (const float* dry, const float* wet, float* out)
     {
         int32_t position = p0;
@@ -164,7 +175,8 @@ void PluginProcessorCommons::mix (juce::AudioBuffer<float>& buffer, int offset, 
         {
             position = direction > 0 ? std::min (position + 1, crossfadeLength) : std::max (position - 1, 0);
             const float g = static_cast<float> (position) / length;
-            out[i] = (1.0f - g) * dry[i] + g * wet[i];
+            const float d = std::fabs (dry[i]) < infinity ? dry[i] : 0.0f;
+            out[i] = (1.0f - g) * d + g * wet[i];
         }
     };
 

@@ -407,7 +407,14 @@ std::unique_ptr<juce::XmlElement> PresetManager::parseDocument (const juce::Stri
     // A complete document ends with the '>' of its element; a cut one ends inside it.
     if (! text.trimEnd().endsWithChar ('>'))
         return nullptr;
-    return juce::parseXML (text);
+    // JUCE's reader expands a document type's entities and descends into child elements by
+    // recursion, so an entity that names itself or a deep nest of elements from a project file
+    // would run it off the stack. Settings are only the document element's attributes: no
+    // document type is accepted and no child element is read.
+    if (text.containsIgnoreCase ("<!DOCTYPE"))
+        return nullptr;
+    juce::XmlDocument document (text);
+    return document.getDocumentElement (true);
 }
 
 juce::File PresetManager::resolvePresetReference (const juce::File& folder, const juce::String& value)

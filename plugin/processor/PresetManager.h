@@ -78,8 +78,9 @@ public:
     // Reads a preset document: only a regular file (links followed) of at most maxPresetFileSize.
     static std::unique_ptr<juce::XmlElement> readPresetDocument (const juce::File& file);
 
-    // Parses a settings document. JUCE's parser hands back an element whose start tag was cut
-    // off, with the attributes read so far; such a text is refused here.
+    // Parses a settings document: the document element with its attributes, no children. JUCE's
+    // parser hands back an element whose start tag was cut off, with the attributes read so
+    // far; such a text is refused here, and so is a document with a document type.
     static std::unique_ptr<juce::XmlElement> parseDocument (const juce::String& text);
 
     // The file that a host state's "preset" value names, or File() unless it is a regular file

@@ -1,3 +1,5 @@
+#include "HostedFormat.h"
+
 #include "processor/AudioFXParameterDEF.h"
 
 #include <gtest/gtest.h>
@@ -9,53 +11,21 @@
 // Loads the built plug-in through JUCE's own hosting, as a host application would.
 namespace
 {
-struct Format
-{
-    const char* name;
-    std::function<std::unique_ptr<juce::AudioPluginFormat>()> make;
-    juce::String identifier;
-};
-
-void PrintTo (const Format& f, std::ostream* os) { *os << f.name; }
-
-std::vector<Format> formats()
-{
-    std::vector<Format> result;
-#ifdef TAVRO_VST3_BUNDLE
-    result.push_back ({ "VST3", [] { return std::make_unique<juce::VST3PluginFormat>(); },
-                        juce::File (TAVRO_VST3_BUNDLE).getFullPathName() });
-#endif
-#ifdef TAVRO_LV2_DIR
-    result.push_back ({ "LV2", [] { return std::make_unique<juce::LV2PluginFormat>(); }, TAVRO_LV2_URI });
-#endif
-    return result;
-}
+using hosted::Format;
 
 class HostedPlugin : public ::testing::TestWithParam<Format>
 {
 protected:
     void SetUp() override
     {
-        format = GetParam().make();
-#ifdef TAVRO_LV2_DIR
-        if (juce::String (GetParam().name) == "LV2")
-            format->searchPathsForPlugins (juce::FileSearchPath (juce::File (TAVRO_LV2_DIR).getParentDirectory().getFullPathName()), true);
-#endif
-        juce::OwnedArray<juce::PluginDescription> found;
-        format->findAllTypesForFile (found, GetParam().identifier);
-        ASSERT_EQ (found.size(), 1) << "plug-in not found at " << GetParam().identifier;
-        description = *found[0];
+        loader = std::make_unique<hosted::Loader> (GetParam());
+        ASSERT_TRUE (loader->found()) << "plug-in not found at " << GetParam().identifier;
+        description = loader->description();
         instance = load();
         ASSERT_NE (instance, nullptr);
     }
 
-    std::unique_ptr<juce::AudioPluginInstance> load()
-    {
-        juce::String error;
-        auto p = format->createInstanceFromDescription (description, 48000.0, 512, error);
-        EXPECT_TRUE (error.isEmpty()) << error;
-        return p;
-    }
+    std::unique_ptr<juce::AudioPluginInstance> load() { return loader->load (48000.0, 512); }
 
     // Processes `blocks` blocks of a stereo test signal; returns the last block's output.
     juce::AudioBuffer<float> render (juce::AudioPluginInstance& p, int blocks, int blockSize = 512)
@@ -82,7 +52,7 @@ protected:
         }
     }
 
-    std::unique_ptr<juce::AudioPluginFormat> format;
+    std::unique_ptr<hosted::Loader> loader;
     juce::PluginDescription description;
     std::unique_ptr<juce::AudioPluginInstance> instance;
     long phase = 0;
@@ -106,8 +76,10 @@ TEST_P (HostedPlugin, PublishesTheParameterTable)
     {
         const auto& row = table.parameters[(size_t) i];
         SCOPED_TRACE (row.name);
-        if (juce::String (GetParam().name) == "VST3")
+        if (GetParam().isVST3())
+        {
             EXPECT_EQ (params[i]->getName (128), row.name);
+        }
         ASSERT_EQ (byName.count (row.name), 1u);
         auto* p = byName[row.name];
         const float def = toNormalised (row.type, row.minValue, row.maxValue, row.defaultValue);
@@ -115,7 +87,7 @@ TEST_P (HostedPlugin, PublishesTheParameterTable)
         EXPECT_NEAR (p->getValue(), def, 1e-5f);
     }
     // LV2 carries no text conversion; VST3 asks the plug-in for its texts.
-    if (juce::String (GetParam().name) != "VST3")
+    if (! GetParam().isVST3())
         return;
     EXPECT_EQ (byName["gain"]->getText (0.5f, 64), juce::String ("-6 dB"));
     EXPECT_EQ (byName["wet_gain"]->getText (byName["wet_gain"]->getValue(), 64), juce::String ("-8 dB"));
@@ -225,5 +197,5 @@ TEST_P (HostedPlugin, StateSurvivesSaveAndRestore)
     second->releaseResources();
 }
 
-INSTANTIATE_TEST_SUITE_P (Formats, HostedPlugin, ::testing::ValuesIn (formats()),
+INSTANTIATE_TEST_SUITE_P (Formats, HostedPlugin, ::testing::ValuesIn (hosted::formats()),
                           [] (const auto& info) { return std::string (info.param.name); });

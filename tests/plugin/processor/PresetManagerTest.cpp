@@ -369,6 +369,8 @@ TEST (PresetManager, APresetThatCannotBeReadChangesNothing)
         { "cut off inside its element", tree.write ("Presets/cut.xml", presetDocument ({ { "gain", 9.0f } }).substring (0, 120)) },
         { "another element", tree.write ("Presets/other.xml", settingsDocument ({ { "gain", "9" } }, "somethingElse")) },
         { "empty", tree.write ("Presets/empty.xml", "") },
+        { "an entity that names itself", tree.write ("Presets/entity.xml",
+            "<!DOCTYPE d [<!ENTITY a \"x&a;\">]><drosvelaudiotavroPLUGINSETTINGS gain=\"&a;\"/>") },
         { "over the size cap", tree.write ("Presets/big.xml", big) },
         { "a folder", tree.presets.getChildFile ("folder.xml") },
         { "missing", tree.presets.getChildFile ("missing.xml") },

@@ -1,0 +1,139 @@
+#include "HostedFormat.h"
+
+#include <cstring>
+#include <iostream>
+
+namespace hosted
+{
+std::vector<Format> formats()
+{
+    std::vector<Format> result;
+#ifdef TAVRO_VST3_BUNDLE
+    result.push_back ({ "VST3", [] { return std::make_unique<juce::VST3PluginFormat>(); },
+                        juce::File (TAVRO_VST3_BUNDLE).getFullPathName() });
+#endif
+#ifdef TAVRO_LV2_DIR
+    result.push_back ({ "LV2", [] { return std::make_unique<juce::LV2PluginFormat>(); }, TAVRO_LV2_URI });
+#endif
+    return result;
+}
+
+Loader::Loader (const Format& f) : format (f.make())
+{
+#ifdef TAVRO_LV2_DIR
+    if (f.isLV2())
+        format->searchPathsForPlugins (juce::FileSearchPath (juce::File (TAVRO_LV2_DIR).getParentDirectory().getFullPathName()), true);
+#endif
+    juce::OwnedArray<juce::PluginDescription> found;
+    format->findAllTypesForFile (found, f.identifier);
+    isFound = found.size() == 1;
+    if (isFound)
+        desc = *found[0];
+}
+
+std::unique_ptr<juce::AudioPluginInstance> Loader::load (double sampleRate, int blockSize) const
+{
+    juce::String error;
+    auto p = format->createInstanceFromDescription (desc, sampleRate, blockSize, error);
+    if (error.isNotEmpty())
+        std::cerr << "could not load " << desc.name << ": " << error << "\n";
+    return error.isEmpty() ? std::move (p) : nullptr;
+}
+
+namespace
+{
+// A VST3 host keeps the component's state as base64 text in one child of its own element; the
+// component's state is the plug-in's chunk with the wrapper's private data after it.
+constexpr const char* vst3StateTag = "VST3PluginState";
+constexpr const char* vst3ComponentTag = "IComponent";
+constexpr const char* wrapperDataMark = "JUCEPrivateData";
+
+// An LV2 host keeps the plug-in's chunk as a base64 string literal under the wrapper's key.
+juce::String lv2ChunkKey()
+{
+#ifdef TAVRO_LV2_URI
+    return juce::String (TAVRO_LV2_URI) + ":StateString";
+#else
+    return "StateString";
+#endif
+}
+
+struct Lv2Literal
+{
+    int begin = -1, end = -1; // the characters between the quotes
+};
+
+Lv2Literal findLv2Literal (const juce::String& turtle)
+{
+    Lv2Literal l;
+    const int key = turtle.indexOf (lv2ChunkKey());
+    if (key < 0)
+        return l;
+    const int open = turtle.indexOfChar (key + lv2ChunkKey().length(), '"');
+    const int close = open < 0 ? -1 : turtle.indexOfChar (open + 1, '"');
+    if (close > open)
+    {
+        l.begin = open + 1;
+        l.end = close;
+    }
+    return l;
+}
+}
+
+juce::MemoryBlock pluginChunk (const Format& f, juce::AudioPluginInstance& p)
+{
+    juce::MemoryBlock state;
+    p.getStateInformation (state);
+    juce::MemoryBlock chunk;
+    if (f.isVST3())
+    {
+        const auto xml = juce::AudioProcessor::getXmlFromBinary (state.getData(), (int) state.getSize());
+        const auto* component = xml != nullptr ? xml->getChildByName (vst3ComponentTag) : nullptr;
+        if (component == nullptr)
+            return {};
+        chunk.fromBase64Encoding (component->getAllSubText());
+        // Drop the wrapper's private data: a zero, its bytes, their length, the mark.
+        const auto mark = juce::String (wrapperDataMark);
+        const auto size = chunk.getSize();
+        if (size >= (size_t) mark.length() + 16
+            && juce::String::fromUTF8 (static_cast<const char*> (chunk.getData()) + size - (size_t) mark.length(), mark.length()) == mark)
+        {
+            juce::int64 privateSize = 0;
+            std::memcpy (&privateSize, static_cast<const char*> (chunk.getData()) + size - (size_t) mark.length() - 8, 8);
+            chunk.setSize (size - (size_t) mark.length() - 16 - (size_t) privateSize);
+        }
+        return chunk;
+    }
+    const auto turtle = state.toString();
+    const auto literal = findLv2Literal (turtle);
+    if (literal.begin < 0)
+        return {};
+    chunk.fromBase64Encoding (turtle.substring (literal.begin, literal.end));
+    return chunk;
+}
+
+juce::MemoryBlock withPluginChunk (const Format& f, juce::AudioPluginInstance& p, const juce::MemoryBlock& chunk)
+{
+    juce::MemoryBlock state;
+    p.getStateInformation (state);
+    if (f.isVST3())
+    {
+        // Without the private-data mark at its end the wrapper hands the bytes over whole.
+        const auto xml = juce::AudioProcessor::getXmlFromBinary (state.getData(), (int) state.getSize());
+        juce::XmlElement replaced (vst3StateTag);
+        if (xml != nullptr)
+            if (auto* controller = xml->getChildByName ("IEditController"))
+                replaced.addChildElement (new juce::XmlElement (*controller));
+        replaced.createNewChildElement (vst3ComponentTag)->addTextElement (chunk.toBase64Encoding());
+        juce::MemoryBlock result;
+        juce::AudioProcessor::copyXmlToBinary (replaced, result);
+        return result;
+    }
+    const auto turtle = state.toString();
+    const auto literal = findLv2Literal (turtle);
+    if (literal.begin < 0)
+        return state;
+    const auto text = turtle.substring (0, literal.begin) + chunk.toBase64Encoding() + turtle.substring (literal.end);
+    return juce::MemoryBlock (text.toRawUTF8(), text.getNumBytesAsUTF8());
+}
+}

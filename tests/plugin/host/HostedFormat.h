@@ -1,0 +1,48 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <functional>
+#include <memory>
+#include <ostream>
+#include <vector>
+
+// The built plug-in as a host finds it: one entry per format built, each loaded through JUCE's
+// own hosting.
+namespace hosted
+{
+struct Format
+{
+    const char* name;
+    std::function<std::unique_ptr<juce::AudioPluginFormat>()> make;
+    juce::String identifier;
+
+    bool isVST3() const { return juce::String (name) == "VST3"; }
+    bool isLV2() const { return juce::String (name) == "LV2"; }
+};
+
+inline void PrintTo (const Format& f, std::ostream* os) { *os << f.name; }
+
+std::vector<Format> formats();
+
+// Finds the plug-in in one format and creates instances of it, as a host application does.
+class Loader
+{
+public:
+    explicit Loader (const Format& f);
+
+    bool found() const { return isFound; }
+    const juce::PluginDescription& description() const { return desc; }
+    std::unique_ptr<juce::AudioPluginInstance> load (double sampleRate = 48000.0, int blockSize = 512) const;
+
+private:
+    std::unique_ptr<juce::AudioPluginFormat> format;
+    juce::PluginDescription desc;
+    bool isFound = false;
+};
+
+// The plug-in's own state chunk inside what the host saved, and a host state that hands the
+// plug-in the given bytes as its chunk. Both follow how the host's format wraps the chunk.
+juce::MemoryBlock pluginChunk (const Format& f, juce::AudioPluginInstance& p);
+juce::MemoryBlock withPluginChunk (const Format& f, juce::AudioPluginInstance& p, const juce::MemoryBlock& chunk);
+}
