@@ -124,16 +124,20 @@ protected:
         serverName = "tavro-test-" + std::to_string (getpid());
         setenv ("JACK_DEFAULT_SERVER", serverName.c_str(), 1);
         // -r: no real-time scheduling, which a container does not grant.
-        jackd = std::make_unique<Program> (std::vector<std::string> { "jackd", "-n", serverName, "-r", "-d", "dummy", "-r",
+        // -t: a loaded machine may keep a client from its cycle for longer than the default half
+        // second, and a client the server gives up on hangs in jack_client_close.
+        jackd = std::make_unique<Program> (std::vector<std::string> { "jackd", "-n", serverName, "-r", "-t", "10000", "-d", "dummy", "-r",
                                                                       "48000", "-p", "256", "-C", "2", "-P", "2" },
                                            folder.getChildFile ("jackd.log"));
         ASSERT_TRUE (waitFor ([&] { return (client = openClient ("tavro-test")) != nullptr; }, 10s))
             << "the JACK server did not start:\n" << jackd->output();
+        jack_on_shutdown (client, [] (void* arg) { static_cast<std::atomic<bool>*> (arg)->store (true); }, &clientShutDown);
     }
 
     void TearDown() override
     {
-        if (client != nullptr)
+        // Closing a client the server has already shut down can hang in libjack.
+        if (client != nullptr && ! clientShutDown.load())
             jack_client_close (client);
         jackd.reset();
         xvfb.stop();
@@ -163,6 +167,7 @@ protected:
     std::string serverName;
     std::unique_ptr<Program> jackd;
     jack_client_t* client = nullptr;
+    std::atomic<bool> clientShutDown { false };
 };
 
 // The last value jalv received for each parameter, from its dump of what the plug-in sent.
@@ -308,5 +313,6 @@ TEST_F (RealHost, StandalonePlaysThroughJack)
     jack_deactivate (client);
     EXPECT_TRUE (standalone.running()) << standalone.output();
     standalone.stop();
-    EXPECT_TRUE (ports ("^Tavro:").empty()) << "the Standalone's ports outlive it";
+    // The server takes the ports away once it has noticed the client is gone.
+    EXPECT_TRUE (waitFor ([&] { return ports ("^Tavro:").empty(); }, 5s)) << "the Standalone's ports outlive it";
 }
