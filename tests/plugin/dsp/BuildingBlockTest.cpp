@@ -753,6 +753,26 @@ TEST (FilterBanks, ColourPipelineEqualsTheFiltersInTurn)
                 ASSERT_EQ (std::memcmp (ya[k].data(), yb[k].data(), (size_t) n * sizeof (float)), 0) << "block " << n << " side " << k;
             gliding = false; // 512 samples is past the 441-sample glides
         }
+        // The shelves' later sections feed no output at order 1, but the loop keeps their states
+        // running: raised to order 4 the shelves go on from where the filters in turn are.
+        for (int k = 0; k < 2; ++k)
+        {
+            const ShelvingFilterParamType bassHigh { c.bassHz, 4.0f, c.bassDb, c.bassType };
+            const ShelvingFilterParamType brillianceHigh { c.brillianceHz, 4.0f, c.brillianceDb, c.brillianceType };
+            std::vector<float> x (700), ya (700), yb (700);
+            for (auto& v : x)
+                v = u (random);
+            for (Side* side : { &a[k], &b[k] })
+            {
+                side->bass.setParams (&bassHigh);
+                side->brilliance.setParams (&brillianceHigh);
+            }
+            a[k].bass.renderBlock (x.data(), ya.data(), 700);
+            b[k].bass.renderBlock (x.data(), yb.data(), 700);
+            a[k].brilliance.renderBlockInplace (ya.data(), 700);
+            b[k].brilliance.renderBlockInplace (yb.data(), 700);
+            ASSERT_EQ (std::memcmp (ya.data(), yb.data(), ya.size() * sizeof (float)), 0) << "order 4, side " << k;
+        }
     }
 }
 
