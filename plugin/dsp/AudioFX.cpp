@@ -40,6 +40,11 @@ constexpr float bandDecibelsPerPercent = 0.18f;     // body and presence reach 1
 // Delay panning: each dB of a path's attenuation delays it by 73 us, up to 50 dB (3.65 ms).
 constexpr float panSecondsPerDecibel = 0.000073f;
 constexpr float panMaxDecibels = 50.0f;
+// The panning delays reach back 3.65 ms at most: their rings need 16384 samples up to rates of
+// 3 MHz (the chains' keep the long ring). Four short rings stay in the caches; long ones would be
+// fetched from memory again at every pass of the write position.
+constexpr int panRingLength = 16384;
+static_assert (Delay4pInterpolated::longestDelayFor (panRingLength) > panMaxDecibels * panSecondsPerDecibel * 3.0e6f);
 }
 
 AudioFX::Chain::Chain()
@@ -84,7 +89,7 @@ std::array<std::unique_ptr<Delay4pInterpolated>, 8> AudioFX::createPanDelays()
 {
     std::array<std::unique_ptr<Delay4pInterpolated>, 8> delays;
     for (auto& d : delays)
-        d = std::make_unique<Delay4pInterpolated>();
+        d = std::make_unique<Delay4pInterpolated> (panRingLength);
     return delays;
 }
 
