@@ -412,8 +412,9 @@ void AudioFX::resetStateMachine()
 
 void AudioFX::applyChangedParameters() noexcept
 {
-    // In index order; each flag is cleared before its value is read.
-    if (processor != nullptr)
+    // In index order; each flag is cleared before its value is read. Only after a parameter has
+    // noted a change: most blocks have none.
+    if (processor != nullptr && processor->takeParameterChanges())
         for (int i = 0; i < P::numParameters; ++i)
             if (auto* parameter = processor->getParameterObject (i); parameter != nullptr && parameter->takeChanged())
                 updateParameters (i, false);
