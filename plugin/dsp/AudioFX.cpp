@@ -904,7 +904,7 @@ void AudioFX::renderAudio (int numSamples)
     if (numSamples <= 0)
         return;
     const int n = std::min (numSamples, blockSize);
-    juce::ScopedNoDenormals noDenormals;
+    const DspMath::DenormalsOff denormalsOff;
 
     applyChangedParameters();
     handleResetAndMute();

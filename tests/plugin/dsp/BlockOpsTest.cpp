@@ -1,10 +1,14 @@
 #include "dsp/BlockOps.h"
+#include "dsp/DspMath.h"
+
+#include <juce_audio_basics/juce_audio_basics.h>
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <random>
 #include <vector>
 
@@ -111,4 +115,26 @@ TEST (BlockOps, GuardAlternatesAndPeaksCountNegativeSamples)
     std::vector<float> negative (9, -0.75f);
     negative[4] = -0.9f;
     EXPECT_EQ (BlockOps::peakMagnitude (negative.data(), 9), 0.9f);
+}
+
+// The engine's denormal guard flushes inside its scope and leaves the control register as it
+// found it, whether the caller had already turned flushing on (the processor does) or not.
+TEST (DspMath, DenormalsOffFlushesInsideAndRestores)
+{
+    volatile float tiny = std::numeric_limits<float>::min();
+    volatile float half = 0.5f;
+    for (bool alreadyOn : { false, true })
+    {
+        std::unique_ptr<juce::ScopedNoDenormals> outer;
+        if (alreadyOn)
+            outer = std::make_unique<juce::ScopedNoDenormals>();
+        const float before = tiny * half;
+        EXPECT_EQ (before == 0.0f, alreadyOn);
+        {
+            const DspMath::DenormalsOff guard;
+            EXPECT_EQ (tiny * half, 0.0f) << alreadyOn;
+        }
+        const float after = tiny * half;
+        EXPECT_EQ (std::memcmp (&before, &after, sizeof before), 0) << alreadyOn;
+    }
 }
