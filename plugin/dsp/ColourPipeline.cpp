@@ -135,10 +135,14 @@ bool ColourPipeline::render (ShelvingFilter* const bass[2], ParametricEQBand* co
             kept = _mm_or_ps (_mm_and_ps (lanes, state), _mm_andnot_ps (lanes, kept));
     };
 
+    // edge: which checks a step makes, firstSamples (lanes that start, outputs that do not exist
+    // yet) and lastSamples (lanes that end, inputs and outputs past the block); none in between.
+    constexpr int firstSamples = 1, lastSamples = 2;
     auto step = [&] (int j, auto edge, __m128& shelf0Slot, __m128& mixSlot, __m128& bandSlot) TAVRO_INLINE
     {
-        constexpr bool atEdge = decltype (edge)::value;
-        if constexpr (atEdge)
+        constexpr bool checkFirst = (decltype (edge)::value & firstSamples) != 0;
+        constexpr bool checkLast = (decltype (edge)::value & lastSamples) != 0;
+        if constexpr (checkFirst)
         {
             atFirst (j, brillianceStart[0], highLanes, st0, st0Start);
             atFirst (j, bassStart[1], lowLanes, st1, st1Start);
@@ -156,7 +160,7 @@ bool ColourPipeline::render (ShelvingFilter* const bass[2], ParametricEQBand* co
                 atFirst (j, start, lanes, newer, newerStart);
             }
         }
-        const __m128 x = ! atEdge || j < n ? _mm_unpacklo_ps (_mm_load_ss (inL + j), _mm_load_ss (inR + j)) : _mm_setzero_ps();
+        const __m128 x = ! checkLast || j < n ? _mm_unpacklo_ps (_mm_load_ss (inL + j), _mm_load_ss (inR + j)) : _mm_setzero_ps();
         const __m128 in0 = _mm_shuffle_ps (x, bandSlot, _MM_SHUFFLE (3, 2, 1, 0));
         const __m128 in1 = shelf0Slot;
         const __m128 bandIn = _mm_movelh_ps (mixSlot, bandSlot);
@@ -176,12 +180,12 @@ bool ColourPipeline::render (ShelvingFilter* const bass[2], ParametricEQBand* co
         older = newer;
         newer = bandIn;
 
-        if (! atEdge || (j >= outputStart && j - outputStart < n))
+        if ((! checkFirst || j >= outputStart) && (! checkLast || j - outputStart < n))
         {
             outL[j - outputStart] = _mm_cvtss_f32 (_mm_shuffle_ps (mix, mix, _MM_SHUFFLE (2, 2, 2, 2)));
             outR[j - outputStart] = _mm_cvtss_f32 (_mm_shuffle_ps (mix, mix, _MM_SHUFFLE (3, 3, 3, 3)));
         }
-        if constexpr (atEdge)
+        if constexpr (checkLast)
         {
             atLast (j, bassStart[0], lowLanes, st0, st0End);
             atLast (j, brillianceStart[0], highLanes, st0, st0End);
@@ -213,15 +217,20 @@ bool ColourPipeline::render (ShelvingFilter* const bass[2], ParametricEQBand* co
     };
 
     // Edge steps until every lane group has started, plain steps while every group is between
-    // its first and its last sample, edge steps again until the last group has run its last.
+    // its first and its last sample, edge steps again until the last group has run its last. In a
+    // block longer than the first edge no lane ends there.
     const int steps = n + lastStart;
     int j = 0;
-    for (; j <= lastStart; j += gap)
-        group (j, std::true_type {});
+    if (n > lastStart + gap)
+        for (; j <= lastStart; j += gap)
+            group (j, std::integral_constant<int, firstSamples> {});
+    else
+        for (; j <= lastStart; j += gap)
+            group (j, std::integral_constant<int, firstSamples | lastSamples> {});
     for (; j + gap <= n - 1; j += gap)
-        group (j, std::false_type {});
+        group (j, std::integral_constant<int, 0> {});
     for (; j < steps; j += gap)
-        group (j, std::true_type {});
+        group (j, std::integral_constant<int, lastSamples> {});
     st0 = st0End; st1 = st1End; st2 = st2End; st3 = st3End;
     y1 = y1End; y2 = y2End; older = olderEnd; newer = newerEnd;
 

@@ -779,7 +779,7 @@ TEST (FilterBanks, ColourPipelineEqualsTheFiltersInTurn)
         ParametricEQBand* const presence[2] = { &a[0].presence, &a[1].presence };
         ShelvingFilter* const brilliance[2] = { &a[0].brilliance, &a[1].brilliance };
         bool gliding = true;
-        for (int n : { 512, 10, 11, 9, 1, 2, 64, 4096, 333, 17, 512 })
+        for (int n : { 512, 10, 11, 9, 1, 2, 64, 4096, 333, 17, 14, 15, 16, 13, 512 })
         {
             std::vector<float> x[2], ya[2], yb[2];
             for (int k = 0; k < 2; ++k)
