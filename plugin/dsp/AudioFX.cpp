@@ -650,7 +650,7 @@ void AudioFX::renderChainTimes (int c, float* left, float* right, int n) noexcep
 
 template <bool crossfading>
 TAVRO_VECTOR_CLONES
-void AudioFX::renderFeedback (int n) noexcept
+bool AudioFX::renderFeedback (int n) noexcept
 {
     // The sounding chains: steady, the current one; while a crossfade runs, the old one and then
     // the current one. Each reads its own delay lines at its own delay times; its wet pair feeds
@@ -710,6 +710,29 @@ void AudioFX::renderFeedback (int n) noexcept
     }
     chunk = std::max (1, chunk);
 
+    // Steady, with the whole block in one chunk: the wet pair first, then the feed of each sample
+    // inside the colour loop, whose work hides the feed's serial chain. Where the colour loop
+    // declines, the feed runs alone; the values are the same either way.
+    if constexpr (! crossfading)
+        if (chunk >= n)
+        {
+            ChainFeedback& f = sounding[0].feedback;
+            sounding[0].chain->chainDelayLeft->readAhead (f.readLeft, n, sounding[0].timeLeft);
+            sounding[0].chain->chainDelayRight->readAhead (f.readRight, n, sounding[0].timeRight);
+            for (int i = 0; i < n; ++i)
+                f.wet (i);
+            const bool coloured = colourPipeline (n, &f);
+            if (! coloured)
+                for (int i = 0; i < n; ++i)
+                    f.feed (i);
+            sounding[0].chain->chainDelayLeft->writeSamples (f.fedLeft, n);
+            sounding[0].chain->chainDelayRight->writeSamples (f.fedRight, n);
+            idleChainLag = std::min (idleChainLag + n, Delay4pInterpolated::ringSize);
+            s[0] = s[2] = f.stateLeft;
+            s[1] = s[3] = f.stateRight;
+            return coloured;
+        }
+
     float* position = block[bPosition];
     float pos = chainPosition;
     for (int start = 0; start < n; start += chunk)
@@ -757,9 +780,10 @@ void AudioFX::renderFeedback (int n) noexcept
         s[0] = s[2] = sounding[0].feedback.stateLeft;
         s[1] = s[3] = sounding[0].feedback.stateRight;
     }
+    return false;
 }
 
-bool AudioFX::colourPipeline (int n) noexcept
+bool AudioFX::colourPipeline (int n, ChainFeedback* feedback) noexcept
 {
     // One sounding chain: its two sides through the staggered four-stage loop, into bTmp2, bTmp3.
     const Chain& chain = chains[currentChain];
@@ -769,13 +793,13 @@ bool AudioFX::colourPipeline (int n) noexcept
     ParametricEQBand* const body[2] = { chain.bodyLeft.get(), chain.bodyRight.get() };
     ParametricEQBand* const presence[2] = { chain.presenceLeft.get(), chain.presenceRight.get() };
     ShelvingFilter* const brilliance[2] = { chain.brillianceLeft.get(), chain.brillianceRight.get() };
-    return ColourPipeline::render (bass, body, presence, brilliance, in, eq, n);
+    return ColourPipeline::render (bass, body, presence, brilliance, in, eq, n, feedback);
 }
 
-void AudioFX::colourChains (int n, bool crossfading) noexcept
+void AudioFX::colourChains (int n, bool crossfading, bool coloured) noexcept
 {
     const float* colour = rampValues (P::Colour_on_off, 0);
-    if (! crossfading && colourPipeline (n))
+    if (! crossfading && (coloured || colourPipeline (n)))
     {
         for (int side = 0; side < 2; ++side)
             BlockOps::lerp (wetBlock (currentChain, side), wetBlock (currentChain, side), block[bTmp2 + side], colour, n);
@@ -919,11 +943,8 @@ void AudioFX::renderAudio (int numSamples)
     renderChainTimes (currentChain, block[bTimeCurL], block[bTimeCurR], n);
     ramp (P::Colour_on_off, 0, n);
     ramp (P::feedback, 0, n);
-    if (crossfading)
-        renderFeedback<true> (n);
-    else
-        renderFeedback<false> (n);
-    colourChains (n, crossfading);
+    const bool coloured = crossfading ? renderFeedback<true> (n) : renderFeedback<false> (n);
+    colourChains (n, crossfading, coloured);
     float* wetLeft = nullptr;
     float* wetRight = nullptr;
     mixChains (n, crossfading, wetLeft, wetRight);

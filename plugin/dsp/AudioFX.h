@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dsp/ChainFeedback.h"
 #include "dsp/Delay4pInterpolated.h"
 #include "dsp/LFOpar.h"
 #include "dsp/ParametricEQBand.h"
@@ -146,10 +147,11 @@ private:
     void switchChainIfNeeded() noexcept;
     void catchUpIdleChain (const LfoSettings& lfo, float size, int32_t on) noexcept;
     void renderChainTimes (int chain, float* left, float* right, int n) noexcept;
+    // True where it has also run the colour loop (see renderFeedback).
     template <bool crossfading>
-    void renderFeedback (int n) noexcept;
-    bool colourPipeline (int n) noexcept;
-    void colourChains (int n, bool crossfading) noexcept;
+    bool renderFeedback (int n) noexcept;
+    bool colourPipeline (int n, ChainFeedback* feedback = nullptr) noexcept;
+    void colourChains (int n, bool crossfading, bool coloured) noexcept;
     void mixChains (int n, bool crossfading, float*& wetLeft, float*& wetRight) noexcept;
     void renderDryAndMix (int n, const float* wetLeft, const float* wetRight) noexcept;
     void dropNonFiniteBlock (int n) noexcept;

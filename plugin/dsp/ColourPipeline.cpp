@@ -1,5 +1,6 @@
 #include "dsp/ColourPipeline.h"
 
+#include "dsp/ChainFeedback.h"
 #include "dsp/DspMath.h"
 #include "dsp/ParametricEQBand.h"
 #include "dsp/ShelvingFilter.h"
@@ -38,7 +39,8 @@ TAVRO_INLINE inline void forEachSlot (std::integer_sequence<int, slot...>, F&& f
 
 TAVRO_VECTOR_CLONES
 bool ColourPipeline::render (ShelvingFilter* const bass[2], ParametricEQBand* const body[2], ParametricEQBand* const presence[2],
-                             ShelvingFilter* const brilliance[2], const float* const in[2], float* const out[2], int numSamples) noexcept
+                             ShelvingFilter* const brilliance[2], const float* const in[2], float* const out[2], int numSamples,
+                             ChainFeedback* feedback) noexcept
 {
 #if TAVRO_SSE2
     const int n = numSamples;
@@ -111,6 +113,9 @@ bool ColourPipeline::render (ShelvingFilter* const bass[2], ParametricEQBand* co
     for (int k = 0; k < gap; ++k)
         shelf0Out[k] = mixOut[k] = bandOut[k] = _mm_setzero_ps();
     __m128 shelf1Out = _mm_setzero_ps(), shelf2Out = _mm_setzero_ps();
+    // The feed's record as a local, so that its states stay in registers.
+    const bool feeding = feedback != nullptr;
+    ChainFeedback feed = feeding ? *feedback : ChainFeedback {};
     const float* inL = in[0];
     const float* inR = in[1];
     float* outL = out[0];
@@ -160,6 +165,8 @@ bool ColourPipeline::render (ShelvingFilter* const bass[2], ParametricEQBand* co
                 atFirst (j, start, lanes, newer, newerStart);
             }
         }
+        if (feeding && (! checkLast || j < n))
+            feed.feed (j);
         const __m128 x = ! checkLast || j < n ? _mm_unpacklo_ps (_mm_load_ss (inL + j), _mm_load_ss (inR + j)) : _mm_setzero_ps();
         const __m128 in0 = _mm_shuffle_ps (x, bandSlot, _MM_SHUFFLE (3, 2, 1, 0));
         const __m128 in1 = shelf0Slot;
@@ -231,6 +238,11 @@ bool ColourPipeline::render (ShelvingFilter* const bass[2], ParametricEQBand* co
         group (j, std::integral_constant<int, 0> {});
     for (; j < steps; j += gap)
         group (j, std::integral_constant<int, lastSamples> {});
+    if (feeding)
+    {
+        feedback->stateLeft = feed.stateLeft;
+        feedback->stateRight = feed.stateRight;
+    }
     st0 = st0End; st1 = st1End; st2 = st2End; st3 = st3End;
     y1 = y1End; y2 = y2End; older = olderEnd; newer = newerEnd;
 

@@ -2,6 +2,7 @@
 
 class ShelvingFilter;
 class ParametricEQBand;
+struct ChainFeedback;
 
 // The colour EQ of one chain (bass shelf, body band, presence band, brilliance shelf per side) as
 // one staggered loop: in each step the shelf lanes run bass on sample j and brilliance on sample
@@ -16,6 +17,9 @@ public:
     // in). Returns false, having done nothing, when a glide runs, a shelf's order is 2 or more,
     // numSamples is below 1 or there are no vector instructions; the caller then renders the
     // filters one by one.
+    // With a feedback record, the loop also runs its feed for every sample, in order: the feed's
+    // serial chain then overlaps the filters' work. Its wet pair must be in[] already.
     static bool render (ShelvingFilter* const bass[2], ParametricEQBand* const body[2], ParametricEQBand* const presence[2],
-                        ShelvingFilter* const brilliance[2], const float* const in[2], float* const out[2], int numSamples) noexcept;
+                        ShelvingFilter* const brilliance[2], const float* const in[2], float* const out[2], int numSamples,
+                        ChainFeedback* feedback = nullptr) noexcept;
 };
