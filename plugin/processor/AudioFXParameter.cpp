@@ -212,10 +212,3 @@ void AudioFXParameter::setTextValue (const juce::String& newText)
     std::atomic_store (&textValue, std::make_shared<const juce::String> (newText));
 }
 
-float AudioFXParameter::getClampedPlainValue() const noexcept
-{
-    const float v = plainValue.load (std::memory_order_relaxed);
-    const float lo = std::min (minValue, maxValue);
-    const float hi = std::max (minValue, maxValue);
-    return std::isfinite (v) ? std::clamp (v, lo, hi) : (type == Switch ? minValue : std::clamp (0.0f, lo, hi));
-}
