@@ -120,10 +120,9 @@ AudioFX::AudioFX() : chainFadeTime (defaultChainFadeTime)
 
 AudioFX::~AudioFX() = default;
 
-float AudioFX::plain (int index) const noexcept
+const AudioFXParameter* AudioFX::lookUpParameter (int index) const noexcept
 {
-    const auto* parameter = processor != nullptr ? processor->getParameterObject (index) : nullptr;
-    return parameter != nullptr ? parameter->getClampedPlainValue() : 0.0f;
+    return processor != nullptr ? processor->getParameterObject (index) : nullptr;
 }
 
 AudioFX::LfoSettings AudioFX::readLfoSettings() const noexcept
@@ -180,6 +179,8 @@ const float* AudioFX::rampInto (ValueSmoother& s, Ramp& r, int n) noexcept
 
 void AudioFX::initStateMachine()
 {
+    for (int i = 0; i < P::numParameters; ++i)
+        parameterCache[(size_t) i] = lookUpParameter (i);
     for (auto& chain : chains)
     {
         chain.brillianceLeft->setType (0);

@@ -6,6 +6,7 @@
 #include "dsp/ParametricEQBand.h"
 #include "dsp/ShelvingFilter.h"
 #include "processor/AudioFXCommons.h"
+#include "processor/AudioFXParameter.h"
 
 #include <array>
 #include <atomic>
@@ -121,7 +122,15 @@ private:
     static int rampSlot (int index, int position) noexcept;
 
     static std::array<std::unique_ptr<Delay4pInterpolated>, 8> createPanDelays();
-    float plain (int index) const noexcept;
+    // The parameter's plain value (0 where there is none), through parameterCache once it is filled.
+    float plain (int index) const noexcept
+    {
+        const AudioFXParameter* parameter = index >= 0 && index < AudioFXParameterDEF::numParameters ? parameterCache[(size_t) index] : nullptr;
+        if (parameter == nullptr)
+            parameter = lookUpParameter (index);
+        return parameter != nullptr ? parameter->getClampedPlainValue() : 0.0f;
+    }
+    const AudioFXParameter* lookUpParameter (int index) const noexcept;
     LfoSettings readLfoSettings() const noexcept;
     ValueSmoother& smoother (int index, int position) noexcept { return *smoothers[(size_t) index][(size_t) position]; }
     const float* ramp (int index, int position, int n) noexcept;
@@ -167,6 +176,9 @@ private:
     int idleChainLag = 0;
     std::vector<float> scratchMemory;
     float* block[numBlocks] {};
+    // The processor's parameter objects, taken once every one exists (initStateMachine): the
+    // engine reads a few values in every block.
+    std::array<const AudioFXParameter*, AudioFXParameterDEF::numParameters> parameterCache {};
     Ramp ramps[numRamps];
     float* dcBlockerState = nullptr;
     // Created before the chains (the order of the members), so destroyed after them.
