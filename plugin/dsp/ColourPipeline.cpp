@@ -115,7 +115,7 @@ bool ColourPipeline::render (ShelvingFilter* const bass[2], ParametricEQBand* co
     __m128 shelf1Out = _mm_setzero_ps(), shelf2Out = _mm_setzero_ps();
     // The feed's record as a local, so that its states stay in registers.
     const bool feeding = feedback != nullptr;
-    ChainFeedback feed = feeding ? *feedback : ChainFeedback {};
+    ChainFeedback chainFeedback = feeding ? *feedback : ChainFeedback {};
     const float* inL = in[0];
     const float* inR = in[1];
     float* outL = out[0];
@@ -129,15 +129,15 @@ bool ColourPipeline::render (ShelvingFilter* const bass[2], ParametricEQBand* co
     const __m128 highLanes = _mm_castsi128_ps (_mm_setr_epi32 (0, 0, -1, -1));
     __m128 st0End = st0Start, st1End = st1Start, st2End = st2Start, st3End = st3Start;
     __m128 y1End = y1Start, y2End = y2Start, olderEnd = olderStart, newerEnd = newerStart;
-    auto atFirst = [] (int j, int start, __m128 lanes, __m128& state, __m128 initial) TAVRO_INLINE
+    auto atFirst = [&select] (int j, int start, __m128 lanes, __m128& state, __m128 initial) TAVRO_INLINE
     {
         if (j == start)
-            state = _mm_or_ps (_mm_and_ps (lanes, initial), _mm_andnot_ps (lanes, state));
+            state = select (lanes, initial, state);
     };
-    auto atLast = [n] (int j, int start, __m128 lanes, __m128 state, __m128& kept) TAVRO_INLINE
+    auto atLast = [n, &select] (int j, int start, __m128 lanes, __m128 state, __m128& kept) TAVRO_INLINE
     {
         if (j == start + n - 1)
-            kept = _mm_or_ps (_mm_and_ps (lanes, state), _mm_andnot_ps (lanes, kept));
+            kept = select (lanes, state, kept);
     };
 
     // edge: which checks a step makes, firstSamples (lanes that start, outputs that do not exist
@@ -166,7 +166,7 @@ bool ColourPipeline::render (ShelvingFilter* const bass[2], ParametricEQBand* co
             }
         }
         if (feeding && (! checkLast || j < n))
-            feed.feed (j);
+            chainFeedback.feed (j);
         const __m128 x = ! checkLast || j < n ? _mm_unpacklo_ps (_mm_load_ss (inL + j), _mm_load_ss (inR + j)) : _mm_setzero_ps();
         const __m128 in0 = _mm_shuffle_ps (x, bandSlot, _MM_SHUFFLE (3, 2, 1, 0));
         const __m128 in1 = shelf0Slot;
@@ -240,8 +240,8 @@ bool ColourPipeline::render (ShelvingFilter* const bass[2], ParametricEQBand* co
         group (j, std::integral_constant<int, lastSamples> {});
     if (feeding)
     {
-        feedback->stateLeft = feed.stateLeft;
-        feedback->stateRight = feed.stateRight;
+        feedback->stateLeft = chainFeedback.stateLeft;
+        feedback->stateRight = chainFeedback.stateRight;
     }
     st0 = st0End; st1 = st1End; st2 = st2End; st3 = st3End;
     y1 = y1End; y2 = y2End; older = olderEnd; newer = newerEnd;

@@ -5,11 +5,11 @@ class ParametricEQBand;
 struct ChainFeedback;
 
 // The colour EQ of one chain (bass shelf, body band, presence band, brilliance shelf per side) as
-// one staggered loop: in each step the shelf lanes run bass on sample j and brilliance on sample
-// j - 9 while the band lanes run body on j - 3 and presence on j - 6, so four lanes are busy with
-// two sides and the serial chain of one sample no longer holds up the next. Every filter still
-// sees its own samples in order with the same IEEE operations, so the output equals running the
-// four filters one after another.
+// one staggered loop: each shelf section and each band is a stage that runs a few samples behind
+// the stage it takes its input from, the two sides side by side in the lanes, so that the
+// operations of one step do not wait on one another. Every filter still sees its own samples in
+// order with the same IEEE operations, so the output equals running the four filters one after
+// another.
 class ColourPipeline
 {
 public:
