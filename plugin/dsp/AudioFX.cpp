@@ -41,7 +41,7 @@ constexpr float bandDecibelsPerPercent = 0.18f;     // body and presence reach 1
 constexpr float panSecondsPerDecibel = 0.000073f;
 constexpr float panMaxDecibels = 50.0f;
 // The panning delays reach back 3.65 ms at most: their rings need 16384 samples up to rates of
-// 3 MHz (the chains' keep the long ring). Four short rings stay in the caches; long ones would be
+// 3 MHz (the chains keep the long ring). Four short rings stay in the caches; long ones would be
 // fetched from memory again at every pass of the write position.
 constexpr int panRingLength = 16384;
 static_assert (Delay4pInterpolated::longestDelayFor (panRingLength) > panMaxDecibels * panSecondsPerDecibel * 3.0e6f);

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "dsp/ChainFeedback.h"
 #include "dsp/Delay4pInterpolated.h"
 #include "dsp/LFOpar.h"
 #include "dsp/ParametricEQBand.h"
@@ -12,6 +11,8 @@
 #include <atomic>
 #include <memory>
 #include <vector>
+
+struct ChainFeedback;
 
 // Tavro's engine: input gain and tilt, mid/side width, level and delay panning, two processing
 // chains (modulated delay pair with cross-coupled feedback and colour EQ) crossfaded on changes
