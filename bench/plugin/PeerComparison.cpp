@@ -1,7 +1,12 @@
 // Hosts Tavro's LV2 build and two peer LV2 plug-ins through JUCE and compares their CPU time on
 // the same 60 s of stereo noise at 48 kHz, in 64- and 512-sample blocks.
 //
-// Usage: tavro_compare [path to Tavro.lv2]
+// Usage: tavro_compare [path to Tavro.lv2] [--only NAME] [--block N]
+//   --only tavro|haas|tools  measures that plug-in alone (for a profiler), no ratio
+//   --block N                 one block size instead of both
+//   --seconds S               S seconds of noise instead of 60
+//   --in-turn                 each block through the three plug-ins in turn, instead of each
+//                             plug-in alone over the whole signal
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_events/juce_events.h>
 
@@ -14,7 +19,6 @@
 namespace
 {
 constexpr double sampleRate = 48000.0;
-constexpr int seconds = 60;
 const char* haasUri = "http://calf.sourceforge.net/plugins/HaasEnhancer";
 const char* stereoToolsUri = "http://calf.sourceforge.net/plugins/StereoTools";
 
@@ -52,26 +56,38 @@ void setByName (juce::AudioPluginInstance& plugin, const juce::String& name, flo
     std::fprintf (stderr, "no parameter %s\n", name.toRawUTF8());
 }
 
-// CPU seconds the plug-in spends on the whole signal, in blocks of blockSize.
-double measure (juce::AudioPluginInstance& plugin, const std::vector<float>& left, const std::vector<float>& right, int blockSize)
+// CPU seconds each plug-in spends on the whole signal, in blocks of blockSize. With more than one
+// plug-in each block goes through all of them in turn (each on its own copy of the input), as a
+// host's chain would run them, so each one starts its block with the others' traces in the caches.
+std::vector<double> measure (const std::vector<juce::AudioPluginInstance*>& plugins, const std::vector<float>& left,
+                             const std::vector<float>& right, int blockSize)
 {
-    plugin.setPlayConfigDetails (2, 2, sampleRate, blockSize);
-    plugin.prepareToPlay (sampleRate, blockSize);
-    const int channels = std::max ({ 2, plugin.getTotalNumInputChannels(), plugin.getTotalNumOutputChannels() });
-    juce::AudioBuffer<float> buffer (channels, blockSize);
+    std::vector<juce::AudioBuffer<float>> buffers;
+    for (auto* plugin : plugins)
+    {
+        plugin->setPlayConfigDetails (2, 2, sampleRate, blockSize);
+        plugin->prepareToPlay (sampleRate, blockSize);
+        const int channels = std::max ({ 2, plugin->getTotalNumInputChannels(), plugin->getTotalNumOutputChannels() });
+        buffers.emplace_back (channels, blockSize);
+    }
     juce::MidiBuffer midi;
-    double cpu = 0.0;
+    std::vector<double> cpu (plugins.size(), 0.0);
     for (size_t pos = 0; pos + (size_t) blockSize <= left.size(); pos += (size_t) blockSize)
     {
-        buffer.clear();
-        buffer.copyFrom (0, 0, left.data() + pos, blockSize);
-        buffer.copyFrom (1, 0, right.data() + pos, blockSize);
-        midi.clear();
-        const double start = threadCpuSeconds();
-        plugin.processBlock (buffer, midi);
-        cpu += threadCpuSeconds() - start;
+        for (size_t k = 0; k < plugins.size(); ++k)
+        {
+            auto& buffer = buffers[k];
+            buffer.clear();
+            buffer.copyFrom (0, 0, left.data() + pos, blockSize);
+            buffer.copyFrom (1, 0, right.data() + pos, blockSize);
+            midi.clear();
+            const double start = threadCpuSeconds();
+            plugins[k]->processBlock (buffer, midi);
+            cpu[k] += threadCpuSeconds() - start;
+        }
     }
-    plugin.releaseResources();
+    for (auto* plugin : plugins)
+        plugin->releaseResources();
     return cpu;
 }
 }
@@ -84,8 +100,24 @@ int main (int argc, char** argv)
 #ifdef TAVRO_LV2_BUNDLE_DIR
     bundle = TAVRO_LV2_BUNDLE_DIR;
 #endif
-    if (argc > 1)
-        bundle = argv[1];
+    juce::String only;
+    std::vector<int> blockSizes { 64, 512 };
+    int seconds = 60;
+    bool inTurn = false;
+    for (int a = 1; a < argc; ++a)
+    {
+        const juce::String arg (argv[a]);
+        if (arg == "--only" && a + 1 < argc)
+            only = argv[++a];
+        else if (arg == "--block" && a + 1 < argc)
+            blockSizes = { juce::jlimit (1, 8192, juce::String (argv[++a]).getIntValue()) };
+        else if (arg == "--in-turn")
+            inTurn = true;
+        else if (arg == "--seconds" && a + 1 < argc)
+            seconds = juce::jlimit (1, 3600, juce::String (argv[++a]).getIntValue());
+        else
+            bundle = arg;
+    }
     const juce::File bundleDir (juce::File::getCurrentWorkingDirectory().getChildFile (bundle));
     if (! bundleDir.isDirectory())
     {
@@ -108,10 +140,10 @@ int main (int argc, char** argv)
         right[i] = noise (random);
     }
 
-    std::printf ("60 s of stereo noise at 48 kHz; CPU time of the processing thread\n");
+    std::printf ("%d s of stereo noise at 48 kHz; CPU time of the processing thread\n", seconds);
     std::printf ("%-6s %-30s %12s %12s\n", "block", "plug-in", "ns/sample", "x realtime");
     int status = 0;
-    for (int blockSize : { 64, 512 })
+    for (int blockSize : blockSizes)
     {
         auto tavro = load (format, TAVRO_LV2_PLUGIN_URI, blockSize);
         auto haas = load (format, haasUri, blockSize);
@@ -127,12 +159,23 @@ int main (int argc, char** argv)
 
         struct Row { const char* name; juce::AudioPluginInstance* plugin; double cpu; };
         Row rows[] = { { "Tavro (full effect)", tavro.get(), 0 }, { "Calf HaasEnhancer", haas.get(), 0 }, { "Calf StereoTools", tools.get(), 0 } };
+        if (inTurn && only.isEmpty())
+        {
+            const auto cpu = measure ({ tavro.get(), haas.get(), tools.get() }, left, right, blockSize);
+            for (size_t k = 0; k < cpu.size(); ++k)
+                rows[k].cpu = cpu[k];
+        }
         for (auto& row : rows)
         {
-            row.cpu = measure (*row.plugin, left, right, blockSize);
+            if (only.isNotEmpty() && ! juce::String (row.name).containsIgnoreCase (only == "tools" ? "StereoTools" : only))
+                continue;
+            if (! inTurn || only.isNotEmpty())
+                row.cpu = measure ({ row.plugin }, left, right, blockSize)[0];
             const double nsPerSample = 1.0e9 * row.cpu / (double) left.size();
             std::printf ("%-6d %-30s %12.2f %12.1f\n", blockSize, row.name, nsPerSample, seconds / row.cpu);
         }
+        if (only.isNotEmpty())
+            continue;
         const double ratio = rows[0].cpu / (rows[1].cpu + rows[2].cpu);
         std::printf ("%-6d %-30s %12.3f\n", blockSize, "ratio Tavro/(Haas+StereoTools)", ratio);
     }

@@ -40,6 +40,11 @@ constexpr float bandDecibelsPerPercent = 0.18f;     // body and presence reach 1
 // Delay panning: each dB of a path's attenuation delays it by 73 us, up to 50 dB (3.65 ms).
 constexpr float panSecondsPerDecibel = 0.000073f;
 constexpr float panMaxDecibels = 50.0f;
+// The panning delays reach back 3.65 ms at most: their rings need 16384 samples up to rates of
+// 3 MHz (the chains keep the long ring). Four short rings stay in the caches; long ones would be
+// fetched from memory again at every pass of the write position.
+constexpr int panRingLength = 16384;
+static_assert (Delay4pInterpolated::longestDelayFor (panRingLength) > panMaxDecibels * panSecondsPerDecibel * 3.0e6f);
 }
 
 AudioFX::Chain::Chain()
@@ -84,7 +89,7 @@ std::array<std::unique_ptr<Delay4pInterpolated>, 8> AudioFX::createPanDelays()
 {
     std::array<std::unique_ptr<Delay4pInterpolated>, 8> delays;
     for (auto& d : delays)
-        d = std::make_unique<Delay4pInterpolated>();
+        d = std::make_unique<Delay4pInterpolated> (panRingLength);
     return delays;
 }
 
@@ -115,10 +120,9 @@ AudioFX::AudioFX() : chainFadeTime (defaultChainFadeTime)
 
 AudioFX::~AudioFX() = default;
 
-float AudioFX::plain (int index) const noexcept
+const AudioFXParameter* AudioFX::lookUpParameter (int index) const noexcept
 {
-    const auto* parameter = processor != nullptr ? processor->getParameterObject (index) : nullptr;
-    return parameter != nullptr ? parameter->getClampedPlainValue() : 0.0f;
+    return processor != nullptr ? processor->getParameterObject (index) : nullptr;
 }
 
 AudioFX::LfoSettings AudioFX::readLfoSettings() const noexcept
@@ -175,6 +179,8 @@ const float* AudioFX::rampInto (ValueSmoother& s, Ramp& r, int n) noexcept
 
 void AudioFX::initStateMachine()
 {
+    for (int i = 0; i < P::numParameters; ++i)
+        parameterCache[(size_t) i] = lookUpParameter (i);
     for (auto& chain : chains)
     {
         chain.brillianceLeft->setType (0);
@@ -407,8 +413,9 @@ void AudioFX::resetStateMachine()
 
 void AudioFX::applyChangedParameters() noexcept
 {
-    // In index order; each flag is cleared before its value is read.
-    if (processor != nullptr)
+    // In index order; each flag is cleared before its value is read. Only after a parameter has
+    // noted a change: most blocks have none.
+    if (processor != nullptr && processor->takeParameterChanges())
         for (int i = 0; i < P::numParameters; ++i)
             if (auto* parameter = processor->getParameterObject (i); parameter != nullptr && parameter->takeChanged())
                 updateParameters (i, false);
@@ -644,7 +651,7 @@ void AudioFX::renderChainTimes (int c, float* left, float* right, int n) noexcep
 
 template <bool crossfading>
 TAVRO_VECTOR_CLONES
-void AudioFX::renderFeedback (int n) noexcept
+bool AudioFX::renderFeedback (int n) noexcept
 {
     // The sounding chains: steady, the current one; while a crossfade runs, the old one and then
     // the current one. Each reads its own delay lines at its own delay times; its wet pair feeds
@@ -704,6 +711,29 @@ void AudioFX::renderFeedback (int n) noexcept
     }
     chunk = std::max (1, chunk);
 
+    // Steady, with the whole block in one chunk: the wet pair first, then the feed of each sample
+    // inside the colour loop, whose work hides the feed's serial chain. Where the colour loop
+    // declines, the feed runs alone; the values are the same either way.
+    if constexpr (! crossfading)
+        if (chunk >= n)
+        {
+            ChainFeedback& f = sounding[0].feedback;
+            sounding[0].chain->chainDelayLeft->readAhead (f.readLeft, n, sounding[0].timeLeft);
+            sounding[0].chain->chainDelayRight->readAhead (f.readRight, n, sounding[0].timeRight);
+            for (int i = 0; i < n; ++i)
+                f.wet (i);
+            const bool coloured = colourPipeline (n, &f);
+            if (! coloured)
+                for (int i = 0; i < n; ++i)
+                    f.feed (i);
+            sounding[0].chain->chainDelayLeft->writeSamples (f.fedLeft, n);
+            sounding[0].chain->chainDelayRight->writeSamples (f.fedRight, n);
+            idleChainLag = std::min (idleChainLag + n, Delay4pInterpolated::ringSize);
+            s[0] = s[2] = f.stateLeft;
+            s[1] = s[3] = f.stateRight;
+            return coloured;
+        }
+
     float* position = block[bPosition];
     float pos = chainPosition;
     for (int start = 0; start < n; start += chunk)
@@ -751,9 +781,10 @@ void AudioFX::renderFeedback (int n) noexcept
         s[0] = s[2] = sounding[0].feedback.stateLeft;
         s[1] = s[3] = sounding[0].feedback.stateRight;
     }
+    return false;
 }
 
-bool AudioFX::colourPipeline (int n) noexcept
+bool AudioFX::colourPipeline (int n, ChainFeedback* feedback) noexcept
 {
     // One sounding chain: its two sides through the staggered four-stage loop, into bTmp2, bTmp3.
     const Chain& chain = chains[currentChain];
@@ -763,13 +794,13 @@ bool AudioFX::colourPipeline (int n) noexcept
     ParametricEQBand* const body[2] = { chain.bodyLeft.get(), chain.bodyRight.get() };
     ParametricEQBand* const presence[2] = { chain.presenceLeft.get(), chain.presenceRight.get() };
     ShelvingFilter* const brilliance[2] = { chain.brillianceLeft.get(), chain.brillianceRight.get() };
-    return ColourPipeline::render (bass, body, presence, brilliance, in, eq, n);
+    return ColourPipeline::render (bass, body, presence, brilliance, in, eq, n, feedback);
 }
 
-void AudioFX::colourChains (int n, bool crossfading) noexcept
+void AudioFX::colourChains (int n, bool crossfading, bool coloured) noexcept
 {
     const float* colour = rampValues (P::Colour_on_off, 0);
-    if (! crossfading && colourPipeline (n))
+    if (! crossfading && (coloured || colourPipeline (n)))
     {
         for (int side = 0; side < 2; ++side)
             BlockOps::lerp (wetBlock (currentChain, side), wetBlock (currentChain, side), block[bTmp2 + side], colour, n);
@@ -898,7 +929,7 @@ void AudioFX::renderAudio (int numSamples)
     if (numSamples <= 0)
         return;
     const int n = std::min (numSamples, blockSize);
-    juce::ScopedNoDenormals noDenormals;
+    const DspMath::DenormalsOff denormalsOff;
 
     applyChangedParameters();
     handleResetAndMute();
@@ -913,11 +944,8 @@ void AudioFX::renderAudio (int numSamples)
     renderChainTimes (currentChain, block[bTimeCurL], block[bTimeCurR], n);
     ramp (P::Colour_on_off, 0, n);
     ramp (P::feedback, 0, n);
-    if (crossfading)
-        renderFeedback<true> (n);
-    else
-        renderFeedback<false> (n);
-    colourChains (n, crossfading);
+    const bool coloured = crossfading ? renderFeedback<true> (n) : renderFeedback<false> (n);
+    colourChains (n, crossfading, coloured);
     float* wetLeft = nullptr;
     float* wetRight = nullptr;
     mixChains (n, crossfading, wetLeft, wetRight);

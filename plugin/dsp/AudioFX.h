@@ -5,11 +5,14 @@
 #include "dsp/ParametricEQBand.h"
 #include "dsp/ShelvingFilter.h"
 #include "processor/AudioFXCommons.h"
+#include "processor/AudioFXParameter.h"
 
 #include <array>
 #include <atomic>
 #include <memory>
 #include <vector>
+
+struct ChainFeedback;
 
 // Tavro's engine: input gain and tilt, mid/side width, level and delay panning, two processing
 // chains (modulated delay pair with cross-coupled feedback and colour EQ) crossfaded on changes
@@ -120,7 +123,15 @@ private:
     static int rampSlot (int index, int position) noexcept;
 
     static std::array<std::unique_ptr<Delay4pInterpolated>, 8> createPanDelays();
-    float plain (int index) const noexcept;
+    // The parameter's plain value (0 where there is none), through parameterCache once it is filled.
+    float plain (int index) const noexcept
+    {
+        const AudioFXParameter* parameter = index >= 0 && index < AudioFXParameterDEF::numParameters ? parameterCache[(size_t) index] : nullptr;
+        if (parameter == nullptr)
+            parameter = lookUpParameter (index);
+        return parameter != nullptr ? parameter->getClampedPlainValue() : 0.0f;
+    }
+    const AudioFXParameter* lookUpParameter (int index) const noexcept;
     LfoSettings readLfoSettings() const noexcept;
     ValueSmoother& smoother (int index, int position) noexcept { return *smoothers[(size_t) index][(size_t) position]; }
     const float* ramp (int index, int position, int n) noexcept;
@@ -146,10 +157,11 @@ private:
     void switchChainIfNeeded() noexcept;
     void catchUpIdleChain (const LfoSettings& lfo, float size, int32_t on) noexcept;
     void renderChainTimes (int chain, float* left, float* right, int n) noexcept;
+    // True where it has also run the colour loop (see renderFeedback).
     template <bool crossfading>
-    void renderFeedback (int n) noexcept;
-    bool colourPipeline (int n) noexcept;
-    void colourChains (int n, bool crossfading) noexcept;
+    bool renderFeedback (int n) noexcept;
+    bool colourPipeline (int n, ChainFeedback* feedback = nullptr) noexcept;
+    void colourChains (int n, bool crossfading, bool coloured) noexcept;
     void mixChains (int n, bool crossfading, float*& wetLeft, float*& wetRight) noexcept;
     void renderDryAndMix (int n, const float* wetLeft, const float* wetRight) noexcept;
     void dropNonFiniteBlock (int n) noexcept;
@@ -165,6 +177,9 @@ private:
     int idleChainLag = 0;
     std::vector<float> scratchMemory;
     float* block[numBlocks] {};
+    // The processor's parameter objects, taken once every one exists (initStateMachine): the
+    // engine reads a few values in every block.
+    std::array<const AudioFXParameter*, AudioFXParameterDEF::numParameters> parameterCache {};
     Ramp ramps[numRamps];
     float* dcBlockerState = nullptr;
     // Created before the chains (the order of the members), so destroyed after them.

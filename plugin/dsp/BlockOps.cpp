@@ -3,6 +3,8 @@
 #include "dsp/DspMath.h"
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 
 namespace
@@ -168,75 +170,54 @@ TAVRO_VECTOR_CLONES void outputMix (float* out, const float* wet, const float* w
     outputMixLoop (out, wet, wetGain, dry, direct, bypass, dryGain, level, n);
 }
 
-#if TAVRO_SSE2
 namespace
 {
-inline __m128 absMask() noexcept { return _mm_castsi128_ps (_mm_set1_epi32 (0x7fffffff)); }
-}
+// The measuring loops eight samples at a time with GCC's vector types (two SSE halves in the
+// plain build, one register in the others). The peak is a maximum of magnitudes that skips NaNs;
+// a maximum does not depend on the order in which its values are compared, so any grouping gives
+// the scalar loop's answer. Finiteness is read from the exponent bits, with no chain of additions.
+using Float8 = float __attribute__ ((vector_size (32)));
+using Int8 = int32_t __attribute__ ((vector_size (32)));
+constexpr int32_t magnitudeBits = 0x7fffffff;
+constexpr int32_t infinityBits = 0x7f800000;
 
-TAVRO_VECTOR_CLONES
-float peakMagnitude (const float* x, int n) noexcept
+// in's peak and finiteness, copying it to out unless out is null.
+TAVRO_INLINE inline Measure measure (float* out, const float* in, int n) noexcept
 {
-    __m128 peak = _mm_setzero_ps();
+    Float8 peak {};
+    Int8 nonFinite {};
     int i = 0;
-    // max (m, peak) answers peak when m is NaN, as the scalar form does.
-    for (; i + 4 <= n; i += 4)
-        peak = _mm_max_ps (_mm_and_ps (_mm_loadu_ps (x + i), absMask()), peak);
-    alignas (16) float lanes[4];
-    _mm_store_ps (lanes, peak);
-    float result = peakMagnitudeScalar (x + i, n - i);
-    for (float v : lanes)
-        result = v > result ? v : result;
-    return result;
-}
-
-TAVRO_VECTOR_CLONES
-bool allFinite (const float* x, int n) noexcept
-{
-    __m128 acc = _mm_setzero_ps();
-    const __m128 zero = _mm_setzero_ps();
-    int i = 0;
-    for (; i + 4 <= n; i += 4)
-        acc = _mm_add_ps (acc, _mm_mul_ps (_mm_loadu_ps (x + i), zero));
-    alignas (16) float lanes[4];
-    _mm_store_ps (lanes, acc);
-    return lanes[0] == 0.0f && lanes[1] == 0.0f && lanes[2] == 0.0f && lanes[3] == 0.0f && allFiniteScalar (x + i, n - i);
-}
-
-TAVRO_VECTOR_CLONES
-Measure copyMeasuring (float* out, const float* in, int n) noexcept
-{
-    // peakMagnitude's and allFinite's loops over in, with the copy in the same pass.
-    __m128 peak = _mm_setzero_ps();
-    __m128 acc = _mm_setzero_ps();
-    const __m128 zero = _mm_setzero_ps();
-    int i = 0;
-    for (; i + 4 <= n; i += 4)
+    for (; i + 8 <= n; i += 8)
     {
-        const __m128 x = _mm_loadu_ps (in + i);
-        _mm_storeu_ps (out + i, x);
-        peak = _mm_max_ps (_mm_and_ps (x, absMask()), peak);
-        acc = _mm_add_ps (acc, _mm_mul_ps (x, zero));
+        Int8 bits;
+        std::memcpy (&bits, in + i, sizeof bits);
+        if (out != nullptr)
+            std::memcpy (out + i, &bits, sizeof bits);
+        bits &= magnitudeBits;
+        Float8 m;
+        std::memcpy (&m, &bits, sizeof m);
+        peak = m > peak ? m : peak; // a NaN magnitude compares false and is skipped
+        nonFinite |= bits >= infinityBits;
     }
-    for (int k = i; k < n; ++k)
-        out[k] = in[k];
-    alignas (16) float lanes[4], sums[4];
-    _mm_store_ps (lanes, peak);
-    _mm_store_ps (sums, acc);
+    if (out != nullptr)
+        for (int k = i; k < n; ++k)
+            out[k] = in[k];
+    float lanes[8];
+    int32_t flags[8];
+    std::memcpy (lanes, &peak, sizeof lanes);
+    std::memcpy (flags, &nonFinite, sizeof flags);
     float result = peakMagnitudeScalar (in + i, n - i);
-    for (float v : lanes)
-        result = v > result ? v : result;
-    const bool finite = sums[0] == 0.0f && sums[1] == 0.0f && sums[2] == 0.0f && sums[3] == 0.0f && allFiniteScalar (in + i, n - i);
+    bool finite = allFiniteScalar (in + i, n - i);
+    for (int k = 0; k < 8; ++k)
+    {
+        result = lanes[k] > result ? lanes[k] : result;
+        finite = finite && flags[k] == 0;
+    }
     return { result, finite };
 }
-#else
-Measure copyMeasuring (float* out, const float* in, int n) noexcept
-{
-    for (int i = 0; i < n; ++i)
-        out[i] = in[i];
-    return { peakMagnitudeScalar (in, n), allFiniteScalar (in, n) };
 }
-float peakMagnitude (const float* x, int n) noexcept { return peakMagnitudeScalar (x, n); }
-bool allFinite (const float* x, int n) noexcept { return allFiniteScalar (x, n); }
-#endif
+
+TAVRO_VECTOR_CLONES float peakMagnitude (const float* x, int n) noexcept { return measure (nullptr, x, n).peak; }
+TAVRO_VECTOR_CLONES bool allFinite (const float* x, int n) noexcept { return measure (nullptr, x, n).finite; }
+TAVRO_VECTOR_CLONES Measure copyMeasuring (float* out, const float* in, int n) noexcept { return measure (out, in, n); }
 }

@@ -23,12 +23,21 @@ struct ChainFeedback
 
     inline void step (int i) noexcept
     {
-        const float wL = phaseLeft * readRight[i];
-        const float wR = phaseRight * readLeft[i];
-        fedLeft[i] = highPass (feedback[i] * wL + inLeft[i], stateLeft);
-        fedRight[i] = highPass (feedback[i] * wR + inRight[i], stateRight);
-        wetLeft[i] = wL;
-        wetRight[i] = wR;
+        wet (i);
+        feed (i);
+    }
+
+    // The two halves of a step: the wet pair from the reads; the lines' inputs from the wet pair.
+    inline void wet (int i) noexcept
+    {
+        wetLeft[i] = phaseLeft * readRight[i];
+        wetRight[i] = phaseRight * readLeft[i];
+    }
+
+    inline void feed (int i) noexcept
+    {
+        fedLeft[i] = highPass (feedback[i] * wetLeft[i] + inLeft[i], stateLeft);
+        fedRight[i] = highPass (feedback[i] * wetRight[i] + inRight[i], stateRight);
     }
 
     inline float highPass (float x, float& state) const noexcept

@@ -27,12 +27,12 @@ const bool cpuHasAvx2 = []
 // outputs it wrote (whole groups of eight). The same steps as the four-wide loop of readFrom
 // below, lane for lane, so the same bits.
 __attribute__ ((target ("avx2")))
-int readMovingWide (const float* ring, float sampleRate, int base, float* output, int numSamples, const float* delayTimes) noexcept
+int readMovingWide (const float* ring, int ringMask, float longestDelay, float sampleRate, int base, float* output, int numSamples,
+                    const float* delayTimes) noexcept
 {
-    constexpr int ringMask = Delay4pInterpolated::ringMask;
     const __m256 rate = _mm256_set1_ps (sampleRate);
     const __m256 zero = _mm256_setzero_ps();
-    const __m256 maxD = _mm256_set1_ps (Delay4pInterpolated::maxDelaySamples);
+    const __m256 maxD = _mm256_set1_ps (longestDelay);
     const __m256i mask = _mm256_set1_epi32 (ringMask);
     const __m256i lane = _mm256_setr_epi32 (0, 1, 2, 3, 4, 5, 6, 7);
     const __m256i one = _mm256_set1_epi32 (1);
@@ -96,10 +96,13 @@ int readMovingWide (const float* ring, float sampleRate, int base, float* output
 #endif
 
 
-Delay4pInterpolated::Delay4pInterpolated()
+Delay4pInterpolated::Delay4pInterpolated (int ringLength)
+    : length (ringLength), mask (ringLength - 1), longestDelay (longestDelayFor (ringLength)),
+      storage (new float[(size_t) ringLength + 16] {})
 {
-    const auto address = reinterpret_cast<std::uintptr_t> (storage);
-    ring = storage + ((16 - (address & 15)) & 15) / sizeof (float);
+    jassert (ringLength >= minRingLength && (ringLength & (ringLength - 1)) == 0);
+    const auto address = reinterpret_cast<std::uintptr_t> (storage.get());
+    ring = storage.get() + ((16 - (address & 15)) & 15) / sizeof (float);
 }
 
 Delay4pInterpolated::~Delay4pInterpolated() = default;
@@ -121,7 +124,7 @@ void Delay4pInterpolated::getParams (Delay4pInterpolatedParamType* out)
 
 void Delay4pInterpolated::reset()
 {
-    std::memset (storage, 0, sizeof (storage));
+    std::memset (storage.get(), 0, ((size_t) length + 16) * sizeof (float));
     writePosition = 0;
 }
 
@@ -132,19 +135,19 @@ inline void Delay4pInterpolated::writeWith (int numSamples, Put&& put) noexcept
     if (numSamples <= 0)
         return;
     int skip = 0;
-    if (numSamples > ringSize)
+    if (numSamples > length)
     {
-        skip = numSamples - ringSize;
-        numSamples = ringSize;
+        skip = numSamples - length;
+        numSamples = length;
     }
-    if (writePosition + numSamples <= ringSize - 1)
+    if (writePosition + numSamples <= length - 1)
     {
         put (ring + writePosition, skip, numSamples);
         writePosition += numSamples;
     }
     else
     {
-        const int first = ringSize - writePosition;
+        const int first = length - writePosition;
         put (ring + writePosition, skip, first);
         put (ring, skip + first, numSamples - first);
         writePosition = numSamples - first;
@@ -169,14 +172,15 @@ void Delay4pInterpolated::writeProducts (const float* source, const float* gains
 
 void Delay4pInterpolated::copyRecentFrom (const Delay4pInterpolated& other, int numSamples) noexcept
 {
+    jassert (other.length == length);
     writePosition = other.writePosition;
-    numSamples = numSamples < ringSize ? numSamples : ringSize;
+    numSamples = numSamples < length ? numSamples : length;
     if (numSamples <= 0)
         return;
     // The samples at ring indices writePosition - numSamples up to writePosition - 1, in at most
     // two pieces around the ring's end.
-    const int start = (writePosition - numSamples) & ringMask;
-    const int first = start + numSamples <= ringSize ? numSamples : ringSize - start;
+    const int start = (writePosition - numSamples) & mask;
+    const int first = start + numSamples <= length ? numSamples : length - start;
     std::memcpy (ring + start, other.ring + start, (size_t) first * sizeof (float));
     std::memcpy (ring, other.ring, (size_t) (numSamples - first) * sizeof (float));
 }
@@ -210,13 +214,13 @@ int Delay4pInterpolated::minDelaySamples (const float* delayTimes, int numSample
 {
     // Truncation and the clamps are monotonic, so the smallest clamped delay gives the smallest
     // whole part.
-    float smallest = maxDelaySamples;
+    float smallest = longestDelay;
     int i = 0;
 #if TAVRO_SSE2
     if (numSamples >= 4)
     {
         const __m128 rate = _mm_set1_ps (sampleRate);
-        __m128 m = _mm_set1_ps (maxDelaySamples);
+        __m128 m = _mm_set1_ps (longestDelay);
         for (; i + 4 <= numSamples; i += 4)
             m = _mm_min_ps (m, _mm_max_ps (_mm_mul_ps (_mm_loadu_ps (delayTimes + i), rate), _mm_setzero_ps()));
         m = _mm_min_ps (m, _mm_shuffle_ps (m, m, _MM_SHUFFLE (1, 0, 3, 2)));
@@ -240,9 +244,9 @@ bool Delay4pInterpolated::constantSpan (int base, int numSamples, float delayTim
     const float d = clampedDelay (delayTime);
     const int di = (int) d;
     const int newer = di > 0 ? di - 1 : 0;
-    const int lowest = (base - di - 2) & ringMask; // x2 of output 0
+    const int lowest = (base - di - 2) & mask; // x2 of output 0
     // x2 of output 0 up to the newer point of the last output, without crossing the ring's end.
-    if (lowest + (numSamples - 1) + 2 + (di - newer) > ringMask)
+    if (lowest + (numSamples - 1) + 2 + (di - newer) > mask)
         return false;
     span.x0 = ring + lowest + 2;
     span.ahead = di - newer;
@@ -296,15 +300,15 @@ void Delay4pInterpolated::readFrom (int base, float* output, int numSamples, con
     }
     const __m128 rate = _mm_set1_ps (sampleRate);
     const __m128 zero = _mm_setzero_ps();
-    const __m128 maxD = _mm_set1_ps (maxDelaySamples);
-    const __m128i mask = _mm_set1_epi32 (ringMask);
+    const __m128 maxD = _mm_set1_ps (longestDelay);
+    const __m128i maskV = _mm_set1_epi32 (mask);
     const __m128i lane = _mm_set_epi32 (3, 2, 1, 0);
     const __m128i onei = _mm_set1_epi32 (1);
     const __m128i zeroi = _mm_setzero_si128();
     int i = 0;
  #if TAVRO_WIDE_READS
     if (cpuHasAvx2)
-        i = readMovingWide (ring, sampleRate, base, output, numSamples, delayTimes);
+        i = readMovingWide (ring, mask, longestDelay, sampleRate, base, output, numSamples, delayTimes);
  #endif
     for (; i + 4 <= numSamples; i += 4)
     {
@@ -319,8 +323,8 @@ void Delay4pInterpolated::readFrom (int base, float* output, int numSamples, con
         // A slowly moving delay (an LFO) mostly keeps the same whole part over four outputs: then
         // each point of the four outputs is four consecutive ring samples and loads as a vector.
         const int d0 = _mm_cvtsi128_si32 (di);
-        const int low = (base + i - d0 - 2) & ringMask; // x2 of the first output
-        if (_mm_movemask_epi8 (_mm_cmpeq_epi32 (di, _mm_set1_epi32 (d0))) == 0xffff && low + 3 + 2 + 1 <= ringMask)
+        const int low = (base + i - d0 - 2) & mask; // x2 of the first output
+        if (_mm_movemask_epi8 (_mm_cmpeq_epi32 (di, _mm_set1_epi32 (d0))) == 0xffff && low + 3 + 2 + 1 <= mask)
         {
             const float* p = ring + low + 2; // x0 of the first output
             xm1 = _mm_loadu_ps (p + (d0 > 0 ? 1 : 0));
@@ -331,10 +335,10 @@ void Delay4pInterpolated::readFrom (int base, float* output, int numSamples, con
         else
         {
             const __m128i n = _mm_add_epi32 (_mm_set1_epi32 (base + i), lane);
-            const __m128i im1 = _mm_and_si128 (_mm_sub_epi32 (n, newer), mask);
-            const __m128i i0 = _mm_and_si128 (_mm_sub_epi32 (n, di), mask);
-            const __m128i i1 = _mm_and_si128 (_mm_sub_epi32 (i0, onei), mask);
-            const __m128i i2 = _mm_and_si128 (_mm_sub_epi32 (i1, onei), mask);
+            const __m128i im1 = _mm_and_si128 (_mm_sub_epi32 (n, newer), maskV);
+            const __m128i i0 = _mm_and_si128 (_mm_sub_epi32 (n, di), maskV);
+            const __m128i i1 = _mm_and_si128 (_mm_sub_epi32 (i0, onei), maskV);
+            const __m128i i2 = _mm_and_si128 (_mm_sub_epi32 (i1, onei), maskV);
             alignas (16) int32_t a[4], b[4], c[4], e[4];
             _mm_store_si128 (reinterpret_cast<__m128i*> (a), im1);
             _mm_store_si128 (reinterpret_cast<__m128i*> (b), i0);

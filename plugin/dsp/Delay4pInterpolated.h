@@ -4,25 +4,31 @@
 #include "dsp/DspMath.h"
 
 #include <cstdint>
+#include <memory>
 
 struct Delay4pInterpolatedParamType
 {
     int64_t value = 0; // stored and returned, never interpreted
 };
 
-// A ring of 65536 samples read at a fractional delay per output sample with four-point
-// (Catmull-Rom) interpolation.
+// A ring of samples (65536 unless told otherwise) read at a fractional delay per output sample
+// with four-point (Catmull-Rom) interpolation.
 class Delay4pInterpolated : protected AudioBuildingBlock<Delay4pInterpolatedParamType>
 {
 public:
     static constexpr int ringSize = 65536;
-    static constexpr int ringMask = ringSize - 1;
     static constexpr int maxBlock = 4096;
     // Longest delay that keeps all four points of every read of a block of up to maxBlock samples
-    // inside what the ring still holds, whatever the sample rate.
+    // inside what the ring still holds, whatever the sample rate: for the ring of ringSize samples,
+    // and for a ring of length samples.
     static constexpr float maxDelaySamples = (float) (ringSize - maxBlock - 4);
+    static constexpr float longestDelayFor (int length) noexcept { return (float) (length - maxBlock - 4); }
+    // The shortest ring that can be asked for.
+    static constexpr int minRingLength = 2 * maxBlock;
 
-    Delay4pInterpolated();
+    // ringLength: a power of two of at least minRingLength. A shorter ring keeps less memory in
+    // the caches; every delay below its longestDelayFor reads as in the long ring.
+    explicit Delay4pInterpolated (int ringLength = ringSize);
     ~Delay4pInterpolated() override;
 
     void changeSamplingFreq (float newSampleRate) override;
@@ -39,9 +45,9 @@ public:
     // The same with source[i] * gains[i] for sample i, without a block in between.
     void writeProducts (const float* source, const float* gains, int numSamples) noexcept;
 
-    // Makes this ring end as other's does: takes other's write position and copies the
-    // numSamples samples written last before it (at most the whole ring), as if each of other's
-    // writes had come here too. Older samples stay as they were.
+    // Makes this ring end as other's (of the same length) does: takes other's write position and
+    // copies the numSamples samples written last before it (at most the whole ring), as if each of
+    // other's writes had come here too. Older samples stay as they were.
     void copyRecentFrom (const Delay4pInterpolated& other, int numSamples) noexcept;
 
     // Output sample i is read delayTimes[i] seconds before the i-th of the last numSamples samples
@@ -68,11 +74,12 @@ public:
     inline void writeSample (float x) noexcept
     {
         ring[writePosition] = x;
-        writePosition = (writePosition + 1) & ringMask;
+        writePosition = (writePosition + 1) & mask;
     }
     inline float readSample (float delayTime) const noexcept { return readOne (writePosition - 1, delayTime); }
 
     int getWritePosition() const noexcept { return writePosition; }
+    int getRingLength() const noexcept { return length; }
     const float* getRing() const noexcept { return ring; }
     float getSampleRate() const noexcept { return sampleRate; }
 
@@ -93,7 +100,7 @@ private:
     {
         float d = delayTime * sampleRate;
         d = d > 0.0f ? d : 0.0f; // also maps NaN to 0
-        return d < maxDelaySamples ? d : maxDelaySamples;
+        return d < longestDelay ? d : longestDelay;
     }
 
     inline float readOne (int n, float delayTime) const noexcept
@@ -102,14 +109,17 @@ private:
         const int di = (int) d;
         const float f = d - (float) di;
         const int newer = di > 0 ? di - 1 : 0;
-        const float xm1 = ring[(n - newer) & ringMask];
-        const float x0 = ring[(n - di) & ringMask];
-        const float x1 = ring[(n - di - 1) & ringMask];
-        const float x2 = ring[(n - di - 2) & ringMask];
+        const float xm1 = ring[(n - newer) & mask];
+        const float x0 = ring[(n - di) & mask];
+        const float x1 = ring[(n - di - 1) & mask];
+        const float x2 = ring[(n - di - 2) & mask];
         return DspMath::fourPoint (xm1, x0, x1, x2, f);
     }
 
-    float storage[ringSize + 16] {};
+    int32_t length;
+    int32_t mask;
+    float longestDelay;
+    std::unique_ptr<float[]> storage;
     float* ring;
     float sampleRate = 44100.0f;
     int32_t writePosition = 0;

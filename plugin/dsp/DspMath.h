@@ -40,6 +40,34 @@ namespace DspMath
 {
 constexpr float pi = juce::MathConstants<float>::pi;
 
+// Denormals flushed for the guard's scope, as juce::ScopedNoDenormals does, but the control
+// register is written only where the flags are not set already: the processor sets them around
+// every block, and writing that register costs more than reading it.
+class DenormalsOff
+{
+public:
+#if TAVRO_SSE2
+    DenormalsOff() noexcept : saved (_mm_getcsr())
+    {
+        if ((saved & flushFlags) != flushFlags)
+            _mm_setcsr (saved | flushFlags);
+    }
+    ~DenormalsOff() noexcept
+    {
+        if ((saved & flushFlags) != flushFlags)
+            _mm_setcsr (saved);
+    }
+
+private:
+    static constexpr unsigned int flushFlags = 0x8040; // flush to zero, denormals are zero
+    const unsigned int saved;
+#else
+private:
+    juce::ScopedNoDenormals noDenormals;
+#endif
+    JUCE_DECLARE_NON_COPYABLE (DenormalsOff)
+};
+
 // The linear gain of one decibel, 10^(1/20), and its square root, 10^(1/40).
 constexpr float gainPerDecibel = 1.1220185f;
 constexpr float rootGainPerDecibel = 1.05925f;

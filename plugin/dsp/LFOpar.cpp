@@ -2,6 +2,8 @@
 
 #include "dsp/DspMath.h"
 
+#include <cstring>
+
 LFOpar::LFOpar()
 {
     const LFOParamType initial;
@@ -109,26 +111,44 @@ void LFOpar::renderPair (LFOpar& a, float* outA, LFOpar& b, float* outB, int num
 
 namespace
 {
-// The wave from the phases, in place, with resting glides (rate r, squared depth m).
+// The wave at phase p with resting glides (rate r, squared depth m): the steps of nextSample.
+// A template over the sample type, so the scalar loop and the vector loop below do the very same
+// operations; every select computes both of its sides, as a vector does.
+// (In place, so that no wide vector is passed by value where the plain build has no register for it.)
+template <typename V>
+TAVRO_INLINE inline void shape (V& p, float phaseOffset, float offset, float m, float r) noexcept
+{
+    p = p + phaseOffset;
+    p = p > 0.5f ? p - 1.0f : p;
+    const V d = 0.25f - (p < 0.0f ? -p : p);
+    V y = (1.0f - 2.0f * (d < 0.0f ? -d : d)) * (8.0f * d);
+    y = y + offset;
+    p = m * y / r;
+}
+
 inline void shapeLoop (float* output, int numSamples, float r, float m, float phaseOffset, float offset) noexcept
 {
     for (int i = 0; i < numSamples; ++i)
-    {
-        float p = output[i] + phaseOffset;
-        if (p > 0.5f)
-            p -= 1.0f;
-        const float d = 0.25f - (p < 0.0f ? -p : p);
-        float y = (1.0f - 2.0f * (d < 0.0f ? -d : d)) * (8.0f * d);
-        y = y + offset;
-        output[i] = m * y / r;
-    }
+        shape (output[i], phaseOffset, offset, m, r);
 }
 
-// The same loop built per instruction set, so that it runs as wide as the processor allows.
+// Eight at a time (GCC's vector type: two SSE halves in the plain build, one AVX register in the
+// others), then the rest one by one. The compiler does not vectorise the scalar loop by itself:
+// it would have to compute p - 1 where the scalar code does not.
+using Float8 = float __attribute__ ((vector_size (32)));
+
 TAVRO_VECTOR_CLONES
 void shapeWide (float* output, int numSamples, float r, float m, float phaseOffset, float offset) noexcept
 {
-    shapeLoop (output, numSamples, r, m, phaseOffset, offset);
+    int i = 0;
+    for (; i + 8 <= numSamples; i += 8)
+    {
+        Float8 p;
+        std::memcpy (&p, output + i, sizeof p);
+        shape (p, phaseOffset, offset, m, r);
+        std::memcpy (output + i, &p, sizeof p);
+    }
+    shapeLoop (output + i, numSamples - i, r, m, phaseOffset, offset);
 }
 }
 

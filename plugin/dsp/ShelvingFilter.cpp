@@ -165,12 +165,6 @@ void ShelvingFilter::reset()
     orderGlide.reset();
 }
 
-bool ShelvingFilter::glidesResting() const noexcept
-{
-    return a0InverseGlide.isResting() && a1Glide.isResting() && warpedFrequencyGlide.isResting()
-        && sectionGainGlide.isResting() && orderGlide.isResting();
-}
-
 void ShelvingFilter::renderStrided (const float* input, float* output, int numSamples, int stride, int32_t type) noexcept
 {
     const bool resting = glidesResting();

@@ -42,7 +42,11 @@ public:
 
 private:
     void renderStrided (const float* input, float* output, int numSamples, int stride, int32_t type) noexcept;
-    bool glidesResting() const noexcept;
+    bool glidesResting() const noexcept
+    {
+        return a0InverseGlide.isResting() && a1Glide.isResting() && warpedFrequencyGlide.isResting()
+            && sectionGainGlide.isResting() && orderGlide.isResting();
+    }
 
     friend class ColourPipeline;
 

@@ -1,5 +1,7 @@
 #include "processor/AudioFXParameter.h"
 
+#include "processor/PluginProcessorCommons.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -68,8 +70,11 @@ void AudioFXParameter::setValue (float v)
             normalisedValue.store (v, std::memory_order_relaxed);
             break;
     }
-    // Last, so the engine that sees the flag also sees the values.
+    // Last, so the engine that sees the flag also sees the values; then the processor's note
+    // that a flag is up, which spares the engine a look at every flag in every block.
     changed.store (true, std::memory_order_release);
+    if (processor != nullptr)
+        processor->noteParameterChange();
 }
 
 float AudioFXParameter::getDefaultValue() const
@@ -208,10 +213,3 @@ void AudioFXParameter::setTextValue (const juce::String& newText)
     std::atomic_store (&textValue, std::make_shared<const juce::String> (newText));
 }
 
-float AudioFXParameter::getClampedPlainValue() const noexcept
-{
-    const float v = plainValue.load (std::memory_order_relaxed);
-    const float lo = std::min (minValue, maxValue);
-    const float hi = std::max (minValue, maxValue);
-    return std::isfinite (v) ? std::clamp (v, lo, hi) : (type == Switch ? minValue : std::clamp (0.0f, lo, hi));
-}

@@ -4,7 +4,9 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <memory>
 
 class PluginProcessorCommons;
@@ -44,8 +46,15 @@ public:
         return changed.load (std::memory_order_relaxed) && changed.exchange (false, std::memory_order_acq_rel);
     }
 
-    // Plain value clamped into the row's range; what the engine should read.
-    float getClampedPlainValue() const noexcept;
+    // Plain value clamped into the row's range; what the engine should read (inline: the engine
+    // reads a few in every block).
+    float getClampedPlainValue() const noexcept
+    {
+        const float v = plainValue.load (std::memory_order_relaxed);
+        const float lo = std::min (minValue, maxValue);
+        const float hi = std::max (minValue, maxValue);
+        return std::isfinite (v) ? std::clamp (v, lo, hi) : (type == Switch ? minValue : std::clamp (0.0f, lo, hi));
+    }
 
     PluginProcessorCommons* processor;
     const juce::String name;

@@ -6,6 +6,7 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -60,6 +61,15 @@ public:
     }
     int getNumParameterObjects() const noexcept { return (int) parameterObjects.size(); }
 
+    // Any thread: a parameter has raised its changed flag (called after raising it).
+    void noteParameterChange() noexcept { parameterChangePending.store (true, std::memory_order_release); }
+    // Audio thread: whether any flag may be up since the last call, clearing the answer first, so
+    // a flag raised during the scan that follows is seen by this scan or by the next call's.
+    bool takeParameterChanges() noexcept
+    {
+        return parameterChangePending.load (std::memory_order_relaxed) && parameterChangePending.exchange (false, std::memory_order_acq_rel);
+    }
+
     std::unique_ptr<PresetManager> presetManager;
     std::unique_ptr<StateManager> stateManager;
     std::unique_ptr<AudioFXParameterDEF::DEFCommons> parameterDefinitions;
@@ -91,6 +101,8 @@ private:
     void mix (juce::AudioBuffer<float>& buffer, int offset, int numSamples, int direction) noexcept;
 
     std::vector<AudioFXParameter*> parameterObjects;
+    // Up from the start, so the first block looks at every flag.
+    std::atomic<bool> parameterChangePending { true };
     // Whether the last processed block was bypassed, so a re-prepare keeps a bypassed plug-in dry.
     bool lastBlockBypassed = false;
 

@@ -1,9 +1,14 @@
 #include "dsp/BlockOps.h"
+#include "dsp/DspMath.h"
+
+#include <juce_audio_basics/juce_audio_basics.h>
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <random>
 #include <vector>
 
@@ -68,6 +73,39 @@ TEST (BlockOps, VectorAndScalarPathsAgreeBitForBit)
     }
 }
 
+// The measuring loops run eight samples at a time with a scalar tail: one non-finite sample or the
+// loudest sample anywhere, in the body or in the tail, is found as the scalar loops find it.
+TEST (BlockOps, MeasuresFindOneSampleAnywhere)
+{
+    constexpr float nan = std::numeric_limits<float>::quiet_NaN();
+    constexpr float inf = std::numeric_limits<float>::infinity();
+    struct Case { int n, position; float value; };
+    const Case table[] = { { 1, 0, nan }, { 8, 7, -inf }, { 9, 8, inf }, { 23, 3, nan }, { 23, 17, -inf },
+                           { 64, 40, inf }, { 67, 65, nan }, { 8, 5, -1.5f }, { 19, 18, 1.25f }, { 64, 9, -0.0f },
+                           { 13, 11, std::numeric_limits<float>::max() }, { 13, 2, std::numeric_limits<float>::denorm_min() } };
+    for (const auto& c : table)
+    {
+        std::vector<float> x ((size_t) c.n), out ((size_t) c.n);
+        for (int i = 0; i < c.n; ++i)
+            x[(size_t) i] = (i % 3 == 0 ? -0.25f : 0.5f) * (float) (i % 5) / 5.0f;
+        x[(size_t) c.position] = c.value;
+        const auto measured = BlockOps::copyMeasuring (out.data(), x.data(), c.n);
+        const float peak = BlockOps::scalar::peakMagnitude (x.data(), c.n);
+        const bool finite = BlockOps::scalar::allFinite (x.data(), c.n);
+        EXPECT_EQ (finite, std::isfinite (c.value)) << c.n << " at " << c.position;
+        EXPECT_EQ (BlockOps::allFinite (x.data(), c.n), finite) << c.n << " at " << c.position;
+        EXPECT_EQ (measured.finite, finite) << c.n << " at " << c.position;
+        EXPECT_EQ (std::memcmp (&measured.peak, &peak, sizeof peak), 0) << c.n << " at " << c.position;
+        const float blockPeak = BlockOps::peakMagnitude (x.data(), c.n);
+        EXPECT_EQ (std::memcmp (&blockPeak, &peak, sizeof peak), 0) << c.n << " at " << c.position;
+        EXPECT_EQ (std::memcmp (out.data(), x.data(), (size_t) c.n * sizeof (float)), 0) << c.n << " at " << c.position;
+        if (std::fabs (c.value) > 0.5f)
+        {
+            EXPECT_EQ (peak, std::fabs (c.value)) << c.n << " at " << c.position;
+        }
+    }
+}
+
 TEST (BlockOps, GuardAlternatesAndPeaksCountNegativeSamples)
 {
     std::vector<float> silence (7, 0.0f);
@@ -77,4 +115,26 @@ TEST (BlockOps, GuardAlternatesAndPeaksCountNegativeSamples)
     std::vector<float> negative (9, -0.75f);
     negative[4] = -0.9f;
     EXPECT_EQ (BlockOps::peakMagnitude (negative.data(), 9), 0.9f);
+}
+
+// The engine's denormal guard flushes inside its scope and leaves the control register as it
+// found it, whether the caller had already turned flushing on (the processor does) or not.
+TEST (DspMath, DenormalsOffFlushesInsideAndRestores)
+{
+    volatile float tiny = std::numeric_limits<float>::min();
+    volatile float half = 0.5f;
+    for (bool alreadyOn : { false, true })
+    {
+        std::unique_ptr<juce::ScopedNoDenormals> outer;
+        if (alreadyOn)
+            outer = std::make_unique<juce::ScopedNoDenormals>();
+        const float before = tiny * half;
+        EXPECT_EQ (before == 0.0f, alreadyOn);
+        {
+            const DspMath::DenormalsOff guard;
+            EXPECT_EQ (tiny * half, 0.0f) << alreadyOn;
+        }
+        const float after = tiny * half;
+        EXPECT_EQ (std::memcmp (&before, &after, sizeof before), 0) << alreadyOn;
+    }
 }

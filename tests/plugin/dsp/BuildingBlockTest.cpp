@@ -246,6 +246,67 @@ TEST (Delay4pInterpolated, CopyRecentTakesTheLastSamplesAndThePosition)
     }
 }
 
+// A short ring reads as the long one while the delay stays below its longest, also across many
+// passes of its write position over its end; further back it clamps to its own longest delay.
+TEST (Delay4pInterpolated, ShortRingReadsAsTheLongRing)
+{
+    const float rate = 48000.0f;
+    const int length = Delay4pInterpolated::minRingLength * 2;
+    auto shortRing = std::make_unique<Delay4pInterpolated> (length);
+    auto longRing = std::make_unique<Delay4pInterpolated>();
+    auto otherShort = std::make_unique<Delay4pInterpolated> (length);
+    auto otherLong = std::make_unique<Delay4pInterpolated>();
+    for (auto* d : { shortRing.get(), longRing.get(), otherShort.get(), otherLong.get() })
+        d->changeSamplingFreq (rate);
+    EXPECT_EQ (shortRing->getRingLength(), length);
+    std::mt19937 random (13);
+    std::uniform_real_distribution<float> u (-1.0f, 1.0f);
+    const float longest = Delay4pInterpolated::longestDelayFor (length);
+    const float delays[] = { 0.0f, 1.5f, 175.2f, 1000.0f, longest - 1.0f };
+    int written = 0;
+    for (int n : { 4096, 4096, 3000, 4096, 513, 4096, 4096, 4096, 64, 4095, 4096, 777 })
+    {
+        std::vector<float> x ((size_t) n), y ((size_t) n);
+        for (size_t i = 0; i < x.size(); ++i)
+        {
+            x[i] = u (random);
+            y[i] = u (random);
+        }
+        shortRing->writeSamples (x.data(), n);
+        longRing->writeSamples (x.data(), n);
+        otherShort->writeSamples (y.data(), n);
+        otherLong->writeSamples (y.data(), n);
+        written += n;
+        for (float d : delays)
+        {
+            std::vector<float> constant ((size_t) n, d / rate), moving ((size_t) n);
+            for (int i = 0; i < n; ++i)
+                moving[(size_t) i] = std::min (d + 0.03f * (float) i, longest - 1.0f) / rate;
+            for (const auto* t : { &constant, &moving })
+            {
+                std::vector<float> a ((size_t) n), b ((size_t) n);
+                shortRing->readSamples (a.data(), n, t->data());
+                longRing->readSamples (b.data(), n, t->data());
+                ASSERT_EQ (std::memcmp (a.data(), b.data(), (size_t) n * sizeof (float)), 0) << written << " delay " << d;
+            }
+            std::vector<float> a ((size_t) n), b ((size_t) n);
+            const bool fits = Delay4pInterpolated::readConstantSum (*shortRing, d / rate, *otherShort, 3.0f / rate, a.data(), n);
+            if (fits && Delay4pInterpolated::readConstantSum (*longRing, d / rate, *otherLong, 3.0f / rate, b.data(), n))
+            {
+                ASSERT_EQ (std::memcmp (a.data(), b.data(), (size_t) n * sizeof (float)), 0) << written << " sum, delay " << d;
+            }
+        }
+    }
+    ASSERT_GT (written, 2 * length);
+    // Beyond its longest delay the short ring reads at that delay, where the long ring reads further.
+    std::vector<float> far (8, (longest + 500.0f) / rate), farther (8, (longest + 3000.0f) / rate), a (8), b (8), c (8);
+    shortRing->readSamples (a.data(), 8, far.data());
+    shortRing->readSamples (b.data(), 8, farther.data());
+    longRing->readSamples (c.data(), 8, far.data());
+    EXPECT_EQ (std::memcmp (a.data(), b.data(), sizeof (float) * 8), 0);
+    EXPECT_NE (std::memcmp (a.data(), c.data(), sizeof (float) * 8), 0);
+}
+
 TEST (Delay4pInterpolated, VectorAndScalarReadsAgreeBitForBit)
 {
     DelayRig rig;
@@ -718,7 +779,7 @@ TEST (FilterBanks, ColourPipelineEqualsTheFiltersInTurn)
         ParametricEQBand* const presence[2] = { &a[0].presence, &a[1].presence };
         ShelvingFilter* const brilliance[2] = { &a[0].brilliance, &a[1].brilliance };
         bool gliding = true;
-        for (int n : { 512, 10, 11, 9, 1, 2, 64, 4096, 333, 17, 512 })
+        for (int n : { 512, 10, 11, 9, 1, 2, 64, 4096, 333, 17, 14, 15, 16, 13, 512 })
         {
             std::vector<float> x[2], ya[2], yb[2];
             for (int k = 0; k < 2; ++k)
@@ -752,6 +813,26 @@ TEST (FilterBanks, ColourPipelineEqualsTheFiltersInTurn)
             for (int k = 0; k < 2; ++k)
                 ASSERT_EQ (std::memcmp (ya[k].data(), yb[k].data(), (size_t) n * sizeof (float)), 0) << "block " << n << " side " << k;
             gliding = false; // 512 samples is past the 441-sample glides
+        }
+        // The shelves' later sections feed no output at order 1, but the loop keeps their states
+        // running: raised to order 4 the shelves go on from where the filters in turn are.
+        for (int k = 0; k < 2; ++k)
+        {
+            const ShelvingFilterParamType bassHigh { c.bassHz, 4.0f, c.bassDb, c.bassType };
+            const ShelvingFilterParamType brillianceHigh { c.brillianceHz, 4.0f, c.brillianceDb, c.brillianceType };
+            std::vector<float> x (700), ya (700), yb (700);
+            for (auto& v : x)
+                v = u (random);
+            for (Side* side : { &a[k], &b[k] })
+            {
+                side->bass.setParams (&bassHigh);
+                side->brilliance.setParams (&brillianceHigh);
+            }
+            a[k].bass.renderBlock (x.data(), ya.data(), 700);
+            b[k].bass.renderBlock (x.data(), yb.data(), 700);
+            a[k].brilliance.renderBlockInplace (ya.data(), 700);
+            b[k].brilliance.renderBlockInplace (yb.data(), 700);
+            ASSERT_EQ (std::memcmp (ya.data(), yb.data(), ya.size() * sizeof (float)), 0) << "order 4, side " << k;
         }
     }
 }
