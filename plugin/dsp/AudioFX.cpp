@@ -28,6 +28,9 @@ constexpr float muteRampRate = 50.0f;
 constexpr float highPassCornerFactor = 13.0f;
 // The number of passes for the feedback to fall by 60 dB is ln(0.001) / ln(gain).
 constexpr float lnMinus60Decibels = -6.9077554f;
+// The high-pass's state moves by 2k a sample, so what it holds falls by 60 dB in
+// ln(1000) / (2 x 13) seconds at any rate; it keeps sounding after the echoes are gone.
+constexpr float highPassSettleTime = -lnMinus60Decibels / (2.0f * highPassCornerFactor);
 // dB to the exponent of 10 for an amplitude: a twentieth of a decade per dB.
 constexpr float decadesPerDecibel = 0.05f;
 // Parameter units to engine units.
@@ -371,7 +374,7 @@ float AudioFX::getTailLength()
     const float perPass = size + swing;
     const float passes = lnMinus60Decibels / std::log (g + 1.0e-7f);
     const float panDelay = panMaxDecibels * panSecondsPerDecibel;
-    return panDelay + perPass * (1.0f + passes);
+    return panDelay + perPass * (1.0f + passes) + highPassSettleTime;
 }
 
 void AudioFX::setSampleRate (int newSampleRate)

@@ -659,9 +659,7 @@ TEST_P (StrictHost, SilenceAfterAnHonestTail)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
-        // The loop's high-pass settles within 0.3 s; DISABLED_TailCoversTheLoopHighPass shows it
-        // left out of the reported tail.
-        const auto run = runTail (c, Source(), 0.3);
+        const auto run = runTail (c, Source(), 0.0);
         if (vst3())
             EXPECT_TRUE (std::isfinite (run.tail) && run.tail > 0.0 && run.tail < 60.0) << run.tail;
         else
@@ -671,7 +669,7 @@ TEST_P (StrictHost, SilenceAfterAnHonestTail)
         // 60 dB under what the input left, once the tail has passed; three tails on, only the
         // floor that keeps the engine free of denormals, far under any audible level.
         EXPECT_LT (run.afterTail.peak, 1.0e-3f * run.soundingPeak) << "the tail is longer than the plug-in says (" << run.tail << " s)";
-        if (vst3() && 3.0 * run.tail < run.tail + 0.3 + 1.0) // the silence lasted three tails
+        if (vst3() && 3.0 * run.tail < run.tail + 1.0) // the silence lasted three tails
         {
             EXPECT_LT (run.lastBlock.peak, 1.0e-5f);
         }
@@ -679,10 +677,9 @@ TEST_P (StrictHost, SilenceAfterAnHonestTail)
 }
 
 // The loop's high-pass (time constant about 38 ms) keeps sounding after the feedback has died
-// away, and the engine's tail length leaves it out: with the defaults a 40 Hz input is only
-// about 35 dB down once the reported 46 ms have passed. The tail length is the DSP engine's;
-// this stays disabled until it covers the high-pass.
-TEST_P (StrictHost, DISABLED_TailCoversTheLoopHighPass)
+// away: with the defaults a 40 Hz input was only about 35 dB down once a tail without it had
+// passed.
+TEST_P (StrictHost, TailCoversTheLoopHighPass)
 {
     if (! vst3())
         GTEST_SKIP() << "the JUCE LV2 host reads no tail length";
