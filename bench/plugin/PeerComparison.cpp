@@ -1,15 +1,19 @@
 // Hosts Tavro's LV2 build and two peer LV2 plug-ins through JUCE and compares their CPU time on
-// the same 60 s of stereo noise at 48 kHz, in 64- and 512-sample blocks.
+// the same 60 s of stereo noise at 48 kHz, in 64- and 512-sample blocks. One pass over the signal
+// takes a fraction of a second of CPU, so a shared machine's moods swing it: the plug-ins take
+// turns over several rounds and the medians are printed, with the range of the rounds' ratios.
 //
-// Usage: tavro_compare [path to Tavro.lv2] [--only NAME] [--block N]
+// Usage: tavro_compare [path to Tavro.lv2] [--only NAME] [--block N] [--rounds R]
 //   --only tavro|haas|tools  measures that plug-in alone (for a profiler), no ratio
 //   --block N                 one block size instead of both
 //   --seconds S               S seconds of noise instead of 60
+//   --rounds R                R rounds instead of 7
 //   --in-turn                 each block through the three plug-ins in turn, instead of each
 //                             plug-in alone over the whole signal
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_events/juce_events.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
 #include <memory>
@@ -27,6 +31,13 @@ double threadCpuSeconds()
     timespec t {};
     clock_gettime (CLOCK_THREAD_CPUTIME_ID, &t);
     return (double) t.tv_sec + 1.0e-9 * (double) t.tv_nsec;
+}
+
+double median (std::vector<double> values)
+{
+    std::sort (values.begin(), values.end());
+    const size_t n = values.size();
+    return n % 2 == 1 ? values[n / 2] : 0.5 * (values[n / 2 - 1] + values[n / 2]);
 }
 
 std::unique_ptr<juce::AudioPluginInstance> load (juce::LV2PluginFormat& format, const juce::String& uri, int blockSize)
@@ -103,6 +114,7 @@ int main (int argc, char** argv)
     juce::String only;
     std::vector<int> blockSizes { 64, 512 };
     int seconds = 60;
+    int rounds = 7;
     bool inTurn = false;
     for (int a = 1; a < argc; ++a)
     {
@@ -115,6 +127,8 @@ int main (int argc, char** argv)
             inTurn = true;
         else if (arg == "--seconds" && a + 1 < argc)
             seconds = juce::jlimit (1, 3600, juce::String (argv[++a]).getIntValue());
+        else if (arg == "--rounds" && a + 1 < argc)
+            rounds = juce::jlimit (1, 1000, juce::String (argv[++a]).getIntValue());
         else
             bundle = arg;
     }
@@ -140,9 +154,8 @@ int main (int argc, char** argv)
         right[i] = noise (random);
     }
 
-    std::printf ("%d s of stereo noise at 48 kHz; CPU time of the processing thread\n", seconds);
+    std::printf ("%d s of stereo noise at 48 kHz; CPU time of the processing thread, median of %d rounds\n", seconds, rounds);
     std::printf ("%-6s %-30s %12s %12s\n", "block", "plug-in", "ns/sample", "x realtime");
-    int status = 0;
     for (int blockSize : blockSizes)
     {
         auto tavro = load (format, TAVRO_LV2_PLUGIN_URI, blockSize);
@@ -157,27 +170,42 @@ int main (int argc, char** argv)
         setByName (*tavro, "LFO_on_off", 1.0f);
         setByName (*tavro, "Colour_on_off", 1.0f);
 
-        struct Row { const char* name; juce::AudioPluginInstance* plugin; double cpu; };
-        Row rows[] = { { "Tavro (full effect)", tavro.get(), 0 }, { "Calf HaasEnhancer", haas.get(), 0 }, { "Calf StereoTools", tools.get(), 0 } };
-        if (inTurn && only.isEmpty())
+        struct Row { const char* name; juce::AudioPluginInstance* plugin; std::vector<double> cpu; };
+        Row rows[] = { { "Tavro (full effect)", tavro.get(), {} }, { "Calf HaasEnhancer", haas.get(), {} }, { "Calf StereoTools", tools.get(), {} } };
+        auto measured = [&] (const Row& row)
         {
-            const auto cpu = measure ({ tavro.get(), haas.get(), tools.get() }, left, right, blockSize);
-            for (size_t k = 0; k < cpu.size(); ++k)
-                rows[k].cpu = cpu[k];
+            return only.isEmpty() || juce::String (row.name).containsIgnoreCase (only == "tools" ? "StereoTools" : only);
+        };
+        std::vector<double> ratios;
+        for (int round = 0; round < rounds; ++round)
+        {
+            if (inTurn && only.isEmpty())
+            {
+                const auto cpu = measure ({ tavro.get(), haas.get(), tools.get() }, left, right, blockSize);
+                for (size_t k = 0; k < cpu.size(); ++k)
+                    rows[k].cpu.push_back (cpu[k]);
+            }
+            else
+            {
+                for (auto& row : rows)
+                    if (measured (row))
+                        row.cpu.push_back (measure ({ row.plugin }, left, right, blockSize)[0]);
+            }
+            if (only.isEmpty())
+                ratios.push_back (rows[0].cpu.back() / (rows[1].cpu.back() + rows[2].cpu.back()));
         }
         for (auto& row : rows)
         {
-            if (only.isNotEmpty() && ! juce::String (row.name).containsIgnoreCase (only == "tools" ? "StereoTools" : only))
+            if (! measured (row))
                 continue;
-            if (! inTurn || only.isNotEmpty())
-                row.cpu = measure ({ row.plugin }, left, right, blockSize)[0];
-            const double nsPerSample = 1.0e9 * row.cpu / (double) left.size();
-            std::printf ("%-6d %-30s %12.2f %12.1f\n", blockSize, row.name, nsPerSample, seconds / row.cpu);
+            const double cpu = median (row.cpu);
+            std::printf ("%-6d %-30s %12.2f %12.1f\n", blockSize, row.name, 1.0e9 * cpu / (double) left.size(), seconds / cpu);
         }
         if (only.isNotEmpty())
             continue;
-        const double ratio = rows[0].cpu / (rows[1].cpu + rows[2].cpu);
-        std::printf ("%-6d %-30s %12.3f\n", blockSize, "ratio Tavro/(Haas+StereoTools)", ratio);
+        const double ratio = median (rows[0].cpu) / (median (rows[1].cpu) + median (rows[2].cpu));
+        const auto [lowest, highest] = std::minmax_element (ratios.begin(), ratios.end());
+        std::printf ("%-6d %-30s %12.3f   (rounds %.3f-%.3f)\n", blockSize, "ratio Tavro/(Haas+StereoTools)", ratio, *lowest, *highest);
     }
-    return status;
+    return 0;
 }
