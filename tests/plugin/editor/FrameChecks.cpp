@@ -5,15 +5,12 @@
 
 namespace editortest
 {
-namespace
-{
 int difference (juce::PixelARGB p, juce::PixelARGB q, bool withAlpha)
 {
     return std::max ({ std::abs ((int) p.getRed() - (int) q.getRed()), std::abs ((int) p.getGreen() - (int) q.getGreen()),
                        std::abs ((int) p.getBlue() - (int) q.getBlue()),
                        withAlpha ? std::abs ((int) p.getAlpha() - (int) q.getAlpha()) : 0 });
 }
-} // namespace
 
 ::testing::AssertionResult showsImageAt (const EditorFrame& frame, const juce::Image& image, int imageScale,
                                          const std::vector<juce::Point<int>>& anchors)
@@ -26,7 +23,7 @@ int difference (juce::PixelARGB p, juce::PixelARGB q, bool withAlpha)
     {
         const auto got = frame.at (p.x, p.y);
         const auto want = image.getPixelAt (p.x * imageScale, p.y * imageScale);
-        if (difference (got, want.getPixelARGB(), false) > 10 || got.getAlpha() < 245)
+        if (difference (got, want.getPixelARGB(), false) > imageTolerance || got.getAlpha() < 245)
             return ::testing::AssertionFailure() << "at (" << p.x << ", " << p.y << "): drawn "
                                                  << juce::Colour (got).toDisplayString (true) << ", expected "
                                                  << want.toDisplayString (true);

@@ -19,6 +19,12 @@ inline const std::vector<juce::Point<int>> hostedAnchors {
 // The gain fader's bounds (element 33), where host automation of the gain shows.
 inline const juce::Rectangle<int> gainFader { 20, 112, 40, 166 };
 
+// The largest difference of the colour channels (and of alpha, withAlpha) of two pixels.
+int difference (juce::PixelARGB p, juce::PixelARGB q, bool withAlpha);
+
+// How far a drawn pixel may stand from the image it shows.
+constexpr int imageTolerance = 10;
+
 // Whether the frame shows `image` (drawn at `imageScale` image pixels per editor pixel) at the
 // anchors, opaque; the first point where it does not, when it does not.
 ::testing::AssertionResult showsImageAt (const EditorFrame& frame, const juce::Image& image, int imageScale,

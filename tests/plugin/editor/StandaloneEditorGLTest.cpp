@@ -20,20 +20,15 @@ constexpr int editorWidth = 970, editorHeight = 574;
 // Where on the screen a 970 x 574 area shows the background at every anchor, if anywhere.
 std::optional<juce::Point<int>> findEditor (const EditorFrame& screen, const juce::Image& background)
 {
-    auto near = [] (juce::PixelARGB a, juce::Colour b)
-    {
-        return std::abs ((int) a.getRed() - (int) b.getRed()) <= 10 && std::abs ((int) a.getGreen() - (int) b.getGreen()) <= 10
-               && std::abs ((int) a.getBlue() - (int) b.getBlue()) <= 10;
-    };
-    std::vector<juce::Colour> wanted;
+    std::vector<juce::PixelARGB> wanted;
     for (const auto& p : hostedAnchors)
-        wanted.push_back (background.getPixelAt (p.x, p.y));
+        wanted.push_back (background.getPixelAt (p.x, p.y).getPixelARGB());
 
     for (int y = 0; y + editorHeight <= screen.height; ++y)
         for (int x = 0; x + editorWidth <= screen.width; ++x)
         {
             size_t k = 0;
-            while (k < hostedAnchors.size() && near (screen.at (x + hostedAnchors[k].x, y + hostedAnchors[k].y), wanted[k]))
+            while (k < hostedAnchors.size() && difference (screen.at (x + hostedAnchors[k].x, y + hostedAnchors[k].y), wanted[k], false) <= imageTolerance)
                 ++k;
             if (k == hostedAnchors.size())
                 return juce::Point<int> { x, y };
