@@ -120,7 +120,7 @@ private:
 
 bool KWScriptRunner::run(const Script& script)
 {
-    if (script.content == nullptr || script.name.empty() || script.name.find('/') != std::string::npos
+    if ((script.content == nullptr && script.size > 0) || script.name.empty() || script.name.find('/') != std::string::npos
         || script.workingFolder < 0)
         return false;
     PrivateCopy copy;

@@ -156,6 +156,14 @@ TEST_F(Install, ScriptsThatCannotStartFailTheirPackage)
     EXPECT_EQ(snapshot(openBase), (std::map<std::string, std::string>{}));
 }
 
+// An empty script does nothing and fails nothing.
+TEST_F(Install, EmptyScriptRuns)
+{
+    KWPackageWriter w = plugin();
+    w.addScript(true, "post.sh", "");
+    EXPECT_TRUE(install(build(w))) << error;
+}
+
 // A script whose place in the tree is longer than a path can name still runs, from its copy.
 TEST_F(Install, DeepScriptRuns)
 {
