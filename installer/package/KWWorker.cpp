@@ -87,6 +87,7 @@ bool KWWorker::installListedPackage(const PackageInfo& entry, const std::string&
 void* KWWorker::installWorker(void* argument)
 {
     auto* state = static_cast<KWWorkerState*>(argument);
+    int32_t status = KWWorkerState::done;
     KWErrorText error; // this run's own; published with the final status
     try
     {
@@ -129,10 +130,11 @@ void* KWWorker::installWorker(void* argument)
     }
     catch (...)
     {
-        // Out of memory while copying or publishing the list: the end is still reported.
+        // Out of memory while copying or publishing the list: the run ends as a failure.
         setInternalError(error);
+        status = KWWorkerState::error;
     }
-    publish(*state, std::move(error), KWWorkerState::done);
+    publish(*state, std::move(error), status);
     return nullptr;
 }
 

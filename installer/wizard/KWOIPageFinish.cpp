@@ -52,6 +52,14 @@ std::array<std::string, 5> KWOIPageFinish::outcomeTexts(const InstallerModel& mo
             return t;
         }
     }
+    // A run that ended in error without marking a package (its thread did not start, or it ran
+    // out of memory) is a failure too.
+    if (installRun != nullptr && installRun->status.load(std::memory_order_acquire) == KWWorkerState::error)
+    {
+        t[2] = "Setup failed during installation of " + model.productName;
+        t[3] = failureText(installRun);
+        return t;
+    }
     t[2] = "Setup has finished installing " + model.productName;
     t[3] = "on your computer.";
     return t;

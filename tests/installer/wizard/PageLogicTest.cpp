@@ -163,6 +163,13 @@ TEST(FinishTexts, EveryOutcome)
     t = KWOIPageFinish::outcomeTexts(model, &initRun, &installRun);
     EXPECT_EQ(t[2], "Setup has finished installing Tavro");
     EXPECT_EQ(t[3], "on your computer.");
+
+    // A run that ended in error with no package marked (its thread never started) is no success.
+    installRun.lastError.set("Error", "The worker thread could not start.");
+    installRun.status.store(KWWorkerState::error);
+    t = KWOIPageFinish::outcomeTexts(model, &initRun, &installRun);
+    EXPECT_EQ(t[2], "Setup failed during installation of Tavro");
+    EXPECT_EQ(t[3], "Error: The worker thread could not start.");
 }
 
 // The VST folder page with a VST2.4 package for another platform in the bundle.
