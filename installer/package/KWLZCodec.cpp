@@ -98,6 +98,9 @@ public:
         advance();
     }
 
+    // False once the sink has refused a piece: the encoder stops there.
+    bool accepted() const { return ok; }
+
     // Adds the end-of-group token and hands over the rest; false when the sink refused a piece.
     bool finish()
     {
@@ -373,7 +376,7 @@ bool KWLZCodec::encodeTo(const unsigned char* in, size_t n, StreamSink sink, voi
     size_t sinceReport = 0;
 
     size_t d = 0;
-    while (d < n)
+    while (d < n && groups->accepted())
     {
         const size_t remaining = n - d;
         const size_t maxLen = std::min({maxCopy, remaining, d});

@@ -409,3 +409,24 @@ TEST(KWLZCodec, ProgressReportsReachTheEnd)
     EXPECT_TRUE(std::is_sorted(reports.begin(), reports.end()));
     EXPECT_FLOAT_EQ(reports.back(), 1.0f);
 }
+
+// A sink that refuses a piece stops the encoder there: nothing more is compressed or handed on.
+TEST(KWLZCodec, ARefusingSinkStopsTheEncoder)
+{
+    const Bytes input = randomBytes(1 << 20, 5);
+    struct Seen
+    {
+        int pieces = 0;
+        float progress = 0.0f;
+    } seen;
+    const bool ok = KWLZCodec::encodeTo(
+        input.data(), input.size(),
+        [](void* data, const unsigned char*, size_t) {
+            ++static_cast<Seen*>(data)->pieces;
+            return false;
+        },
+        &seen, [](void* user, float f) { static_cast<Seen*>(user)->progress = f; }, &seen, 0.0);
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(seen.pieces, 1);
+    EXPECT_LT(seen.progress, 0.5f) << "the encoder went on after the sink refused";
+}
