@@ -100,8 +100,9 @@ bool KWForkLauncher::launch(const std::vector<std::string>& arguments, const KWU
     if (child == 0)
     {
         // The grandchild runs the opener; the child ends at once, so nothing is left to reap.
-        if (fork() != 0)
-            _exit(0);
+        const pid_t opener = fork();
+        if (opener != 0)
+            _exit(opener < 0 ? 1 : 0);
         setsid();
         if (asUser != nullptr)
         {
@@ -117,6 +118,9 @@ bool KWForkLauncher::launch(const std::vector<std::string>& arguments, const KWU
             dup2(devNull, STDIN_FILENO);
             dup2(devNull, STDOUT_FILENO);
         }
+        // Nothing of the installer's own (its message loop's pipe among them) reaches the
+        // user's programs.
+        close_range(STDERR_FILENO + 1, ~0U, 0);
         execvpe(argv[0], argv.data(), envp.data());
         _exit(127);
     }
