@@ -300,7 +300,11 @@ void GUICommons::timerCallback()
 void GUICommons::updateGUI()
 {
     if (! contextReady.load())
+    {
+        for (auto& e : sliderElements)
+            e->endRestingWheel();
         return;
+    }
 
     ++tickCount;
 

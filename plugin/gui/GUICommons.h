@@ -28,8 +28,9 @@ class StateManager;
 // layout should scale against it, minimumSize); createGUI(); startTicking().
 //
 // Teardown: the most-derived destructor calls shutdownOpenGL() first, so the render thread has
-// stopped before any part of the object goes. This destructor then stops the timer, closes any
-// gesture still open, deletes the elements, the definition and last the multi-images; a
+// stopped before any part of the object goes. This destructor then stops the timer, deletes the
+// elements (each closes its own gestures), closes any gesture still open, then deletes the
+// definition and last the multi-images; a
 // product GUI leaves the definition to it (the render thread reads the atlas records until the
 // context is detached).
 class GUICommons : public OpenGLManager,

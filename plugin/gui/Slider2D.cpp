@@ -238,6 +238,11 @@ void Slider2D::update()
         }
     }
 
+    endRestingWheel();
+}
+
+void Slider2D::endRestingWheel()
+{
     const auto before = ticksSinceWheel++;
 
     if (before >= wheelIdleTicks && wheelState == 2)
@@ -290,7 +295,7 @@ void Slider2D::boundsChanged (double& scaleX, double& scaleY, std::vector<juce::
         const juce::Rectangle<double> place = vertical ? juce::Rectangle<double> (g.getX(), g.getY() + (last - s) * step, w, h)
                                                        : juce::Rectangle<double> (g.getX() + s * step, g.getY(), w, h);
         const auto rotation = knob ? 135.0f - 270.0f * (float) s / (float) last : 0.0f;
-        const auto frame = (int) ((float) def->frameCount * ((float) s / (float) stateCount));
+        const auto frame = frameOfState (s, stateCount, def->frameCount);
 
         if (hasSub)
             image->updateState (place, rotation, frame, subMeshIndices[0], s, s == last);

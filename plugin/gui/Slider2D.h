@@ -47,6 +47,9 @@ public:
 
     void setVisibleGL (bool visible) override;
     void update() override;
+    // Counts a tick towards the end of a wheel movement and ends it once the wheel has rested;
+    // also on the ticks when nothing is drawn, so a hidden editor leaves no gesture open.
+    void endRestingWheel();
     int getAudioParameterIndex() const override;
     void setHighlightColour (juce::Colour colour) override;
     void boundsChanged (double& scaleX, double& scaleY, std::vector<juce::Rectangle<double>> const& globalAreas) override;

@@ -395,6 +395,21 @@ TEST_F (Controls, SliderStatesArePlacedAlongTheTrackAndTurnOnAKnob)
     EXPECT_EQ (knob.image->getCurrentState (knob.subMeshIndices[0]), 5);
 }
 
+// A host that hides the editor's window instead of closing it stops the drawing, not the ticks.
+TEST_F (Controls, AWheelMovementEndsWhileNothingIsDrawn)
+{
+    auto& fader = rt.element<Slider2D> ("fader");
+    rt.tick();
+    Mouse::wheel (fader, 0.1f);
+    EXPECT_EQ (host (gain).begins, 1);
+
+    rt.gui->contextReady = false;
+    for (int i = 0; i <= Slider2D::wheelIdleTicks; ++i)
+        rt.gui->updateGUI();
+    EXPECT_EQ (host (gain).ends, 1);
+    EXPECT_EQ (fader.wheelState, 0);
+}
+
 TEST_F (Controls, AGestureOpenWhenTheEditorClosesIsClosed)
 {
     auto runtime = std::make_unique<Runtime>();
