@@ -2,17 +2,6 @@
 
 #include <cmath>
 
-namespace
-{
-// The frame state i of n shows: truncate(frameCount x (i / n)), in single precision, held to
-// the strip.
-int frameOfState (int i, int stateCount, int frameCount)
-{
-    const auto f = (int) ((float) frameCount * ((float) i / (float) stateCount));
-    return juce::jlimit (0, juce::jmax (0, frameCount - 1), f);
-}
-} // namespace
-
 juce::String FilmStripImage2DDef::check (const DefinitionLimits& limits) const
 {
     if (auto fault = checkDrawn (limits, "a film strip"); fault.isNotEmpty())

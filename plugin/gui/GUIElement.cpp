@@ -182,6 +182,12 @@ void GUIElement::setSubMeshesVisible (bool shown)
         highlightImage->setVisible (highlightSubMesh, shown);
 }
 
+int GUIElement::frameOfState (int i, int stateCount, int frameCount)
+{
+    const auto f = (int) ((float) frameCount * ((float) i / (float) stateCount));
+    return juce::jlimit (0, juce::jmax (0, frameCount - 1), f);
+}
+
 FilmStripMode GUIElement::filmStripModeOf (size_t i) const
 {
     if (def == nullptr || i >= def->filmStripModes.size())

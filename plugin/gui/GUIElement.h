@@ -152,6 +152,10 @@ protected:
     // The record's film-strip mode of sub-image i; a static image when it gives none.
     FilmStripMode filmStripModeOf (size_t i) const;
 
+    // The frame state i of n shows: truncate(frameCount x (i / n)), in single precision, held to
+    // the strip.
+    static int frameOfState (int i, int stateCount, int frameCount);
+
 private:
     // The parent when it is an element; null for a root (whose parent is the GUI component).
     GUIElement* parentElement() const { return dynamic_cast<GUIElement*> (parent); }
