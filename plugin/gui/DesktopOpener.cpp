@@ -82,8 +82,14 @@ bool DesktopOpener::open (const juce::String& url, const juce::String& opener)
     int status = 0;
 
     while (waitpid (child, &status, 0) < 0)
+    {
+        // A host that ignores SIGCHLD has its children reaped by the system: the status is gone,
+        // and the start of the opener cannot be told apart from its failure; take it as started.
+        if (errno == ECHILD)
+            return true;
         if (errno != EINTR)
             return false;
+    }
 
     return WIFEXITED (status) && WEXITSTATUS (status) == 0;
 }
