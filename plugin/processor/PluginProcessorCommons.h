@@ -61,8 +61,10 @@ public:
     }
     int getNumParameterObjects() const noexcept { return (int) parameterObjects.size(); }
 
-    // Any thread: a parameter has raised its changed flag (called after raising it).
-    void noteParameterChange() noexcept { parameterChangePending.store (true, std::memory_order_release); }
+    // Any thread: a parameter has raised its changed flag (called after raising it). A
+    // read-modify-write, so notes from several threads form one release sequence and the audio
+    // thread's exchange sees every flag raised before any of them.
+    void noteParameterChange() noexcept { parameterChangePending.exchange (true, std::memory_order_release); }
     // Audio thread: whether any flag may be up since the last call, clearing the answer first, so
     // a flag raised during the scan that follows is seen by this scan or by the next call's.
     bool takeParameterChanges() noexcept
