@@ -51,7 +51,7 @@ public:
     void copyRecentFrom (const Delay4pInterpolated& other, int numSamples) noexcept;
 
     // Output sample i is read delayTimes[i] seconds before the i-th of the last numSamples samples
-    // written. Delays are clamped to 0..maxDelaySamples; a NaN delay reads as 0.
+    // written. Delays are clamped to 0..the ring's own longest delay; a NaN delay reads as 0.
     void readSamples (float* output, int numSamples, const float* delayTimes) noexcept;
     // a's and b's readSamples with one delay each for the whole block, added, in one pass.
     // False, having done nothing, where a read would cross a ring's end.

@@ -77,7 +77,8 @@ protected:
         peakLevels[to].store (peakLevels[from].load (std::memory_order_relaxed), std::memory_order_relaxed);
     }
 
-    // Changed on the audio thread only (setSampleRate), read anywhere.
+    // The rate changes on the audio thread only (setSampleRate), the channel counts on the
+    // host's preparing thread (numChannelsChanged); read anywhere.
     std::atomic<float> sampleRate { 44100.0f };
     std::atomic<int> numInputChannels { 1 };
     std::atomic<int> numOutputChannels { 1 };

@@ -62,6 +62,19 @@ TEST (BlockOps, VectorAndScalarPathsAgreeBitForBit)
         EXPECT_EQ (BlockOps::peakMagnitude (bad.data(), n), BlockOps::scalar::peakMagnitude (bad.data(), n));
         EXPECT_FALSE (BlockOps::allFinite (bad.data(), n));
         EXPECT_TRUE (BlockOps::allFinite (a.data(), n));
+        // The fused stages the engine runs give the single steps' bits.
+        BlockOps::guardedInput (o1.data(), bad.data(), w.data(), n);
+        BlockOps::scalar::copyFinite (o2.data(), bad.data(), n);
+        BlockOps::scalar::denormalGuard (o2.data(), n);
+        BlockOps::scalar::mul (o2.data(), o2.data(), w.data(), n);
+        EXPECT_TRUE (same (o1, o2)) << "guardedInput " << n;
+        l1 = a, r1 = b, l2 = a, r2 = b;
+        BlockOps::guardedMidSide (l1.data(), r1.data(), x.data(), y.data(), n);
+        BlockOps::scalar::midSide (l2.data(), r2.data(), x.data(), y.data(), n);
+        BlockOps::scalar::denormalGuard (l2.data(), n);
+        BlockOps::scalar::denormalGuard (r2.data(), n);
+        EXPECT_TRUE (same (l1, l2) && same (r1, r2)) << "guardedMidSide " << n;
+
         const std::vector<float>* measuredInputs[] = { &a, &bad };
         for (const auto* in : measuredInputs)
         {

@@ -263,7 +263,7 @@ TEST (Delay4pInterpolated, ShortRingReadsAsTheLongRing)
     std::uniform_real_distribution<float> u (-1.0f, 1.0f);
     const float longest = Delay4pInterpolated::longestDelayFor (length);
     const float delays[] = { 0.0f, 1.5f, 175.2f, 1000.0f, longest - 1.0f };
-    int written = 0;
+    int written = 0, sumsCompared = 0;
     for (int n : { 4096, 4096, 3000, 4096, 513, 4096, 4096, 4096, 64, 4095, 4096, 777 })
     {
         std::vector<float> x ((size_t) n), y ((size_t) n);
@@ -294,10 +294,12 @@ TEST (Delay4pInterpolated, ShortRingReadsAsTheLongRing)
             if (fits && Delay4pInterpolated::readConstantSum (*longRing, d / rate, *otherLong, 3.0f / rate, b.data(), n))
             {
                 ASSERT_EQ (std::memcmp (a.data(), b.data(), (size_t) n * sizeof (float)), 0) << written << " sum, delay " << d;
+                ++sumsCompared;
             }
         }
     }
     ASSERT_GT (written, 2 * length);
+    EXPECT_GT (sumsCompared, 0) << "no one-pass sum fitted inside both rings";
     // Beyond its longest delay the short ring reads at that delay, where the long ring reads further.
     std::vector<float> far (8, (longest + 500.0f) / rate), farther (8, (longest + 3000.0f) / rate), a (8), b (8), c (8);
     shortRing->readSamples (a.data(), 8, far.data());
