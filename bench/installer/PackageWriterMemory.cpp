@@ -61,8 +61,9 @@ std::vector<unsigned char> machineCode(size_t size)
     if (bytes.empty())
         bytes.assign(1, 0);
     // Repeat what there is when the libraries are fewer than asked for.
-    for (size_t i = bytes.size(); i < size; ++i)
-        bytes.push_back(bytes[i % std::max<size_t>(1, i / 2)]);
+    const size_t have = bytes.size();
+    for (size_t i = have; i < size; ++i)
+        bytes.push_back(bytes[i % have]);
     bytes.resize(size);
     return bytes;
 }
@@ -152,6 +153,7 @@ void measure(benchmark::State& state, const std::vector<size_t>& sizes)
     const Tree tree = makeTree(dir, sizes);
     if (tree.bytes == 0)
     {
+        nftw(dir, removeEntry, walkDescriptors, FTW_DEPTH | FTW_PHYS);
         state.SkipWithError("could not make the tree");
         return;
     }
