@@ -32,11 +32,17 @@ fi
 targets="${FUZZ_TARGETS:-$(cat "$build/entries.txt" | tr ';' ' ')}"
 seeds="$build/seeds"
 rm -rf "$seeds"
+rm -rf "$build/crashes"
 mkdir -p "$seeds" "$build/crashes"
 "$build/qdpackage_fuzz_seeds" "$seeds"
 
 status=0
 for target in $targets; do
+  if [ ! -x "$build/qdpackage_fuzz_$target" ]; then
+    echo "fuzz-installer: no fuzz target named $target" >&2
+    status=1
+    continue
+  fi
   work="$build/corpus/$target"
   mkdir -p "$work" "$seeds/$target"
   echo "== fuzz $target (${seconds}s)"

@@ -1,6 +1,8 @@
 // The product editor on the product's definition, drawn in an X server of the test's own.
 #include "EditorTestRig.h"
 
+#include <set>
+
 using namespace editortest;
 
 namespace
@@ -230,15 +232,16 @@ TEST (EditorHostQueries, ParameterIndexOfEveryComponent)
     OpenEditor open (plugin.processor);
     const auto bound = parameterOfEachElement (*open.gui->guiDef);
     ASSERT_EQ (bound.size(), open.gui->elements.size());
-    int controls = 0;
+    std::set<int> controlled;
     for (const auto& [id, parameter] : bound)
     {
         auto* element = open.gui->elements[(size_t) id];
         ASSERT_NE (element, nullptr) << id;
         EXPECT_EQ (open.editor->getControlParameterIndex (*element), parameter) << "element " << id;
-        controls += parameter >= 0 ? 1 : 0;
+        if (parameter >= 0)
+            controlled.insert (parameter);
     }
-    EXPECT_GE (controls, 24) << "every parameter has a control";
+    EXPECT_EQ (controlled.size(), (size_t) plugin.processor.getParameters().size()) << "every parameter has a control";
 
     // Components that are not elements.
     juce::Component stranger;

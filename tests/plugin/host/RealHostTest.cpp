@@ -294,6 +294,12 @@ TEST_F (RealHost, StandalonePlaysThroughJack)
     EXPECT_TRUE (waitFor ([&] { return standalone.output().contains ("Tavro audio: JACK, device"); }, 5s)) << standalone.output();
 
     ToneLoop loop;
+    // The server stops calling into the loop before it goes, however the test ends.
+    struct Deactivate
+    {
+        jack_client_t* client;
+        ~Deactivate() { jack_deactivate (client); }
+    } deactivate { client };
     jack_set_process_callback (client, ToneLoop::process, &loop);
     loop.source = jack_port_register (client, "source", JACK_DEFAULT_AUDIO_TYPE, JackPortIsOutput, 0);
     loop.left = jack_port_register (client, "left", JACK_DEFAULT_AUDIO_TYPE, JackPortIsInput, 0);

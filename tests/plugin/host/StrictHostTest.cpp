@@ -100,7 +100,7 @@ struct TailCase
 };
 
 // The output after half a second of input, silence in: the reported tail, how loud the input
-// left the output, and the output from `grace` seconds after the tail on.
+// left the output, and the output once the tail has passed.
 struct TailRun
 {
     double tail = 0.0;
@@ -248,7 +248,7 @@ protected:
         setValue (p, name, toNormalised (r->type, r->minValue, r->maxValue, plain));
     }
 
-    TailRun runTail (const TailCase& c, Source source, double grace);
+    TailRun runTail (const TailCase& c, Source source);
 
     std::unique_ptr<hosted::Loader> loader;
     juce::AudioBuffer<float> buffer;
@@ -620,7 +620,7 @@ TEST_P (StrictHost, BypassToggledAsFastAsTheHostCan)
 
 // ---------------------------------------------------------------------------------------------
 
-TailRun StrictHost::runTail (const TailCase& c, Source source, double grace)
+TailRun StrictHost::runTail (const TailCase& c, Source source)
 {
     TailRun run;
     auto p = loadPrepared (c.plain);
@@ -633,7 +633,7 @@ TailRun StrictHost::runTail (const TailCase& c, Source source, double grace)
     const double wait = vst3() ? run.tail : 40.0;
     juce::AudioBuffer<float> b (2, 512);
     juce::MidiBuffer midi;
-    const auto from = (long) ((wait + grace) * 48000.0);
+    const auto from = (long) (wait * 48000.0);
     const auto until = from + 48000;
     for (long done = 0; done < until; done += 512)
     {
@@ -659,7 +659,7 @@ TEST_P (StrictHost, SilenceAfterAnHonestTail)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
-        const auto run = runTail (c, Source(), 0.0);
+        const auto run = runTail (c, Source());
         if (vst3())
             EXPECT_TRUE (std::isfinite (run.tail) && run.tail > 0.0 && run.tail < 60.0) << run.tail;
         else
@@ -686,7 +686,7 @@ TEST_P (StrictHost, TailCoversTheLoopHighPass)
     Source bass;
     bass.noise = false;
     bass.left = bass.right = juce::MathConstants<float>::twoPi * 40.0f / 48000.0f;
-    const auto run = runTail ({ "defaults", {} }, bass, 0.0);
+    const auto run = runTail ({ "defaults", {} }, bass);
     EXPECT_LT (run.afterTail.peak, 1.0e-3f * run.soundingPeak) << "reported tail " << run.tail << " s";
 }
 
