@@ -63,6 +63,12 @@ bool haveDisplay()
 }
 } // namespace
 
+void kwSayNoDisplay()
+{
+    std::cerr << "QDInstallationManager: cannot open the installer window: no display"
+                 " (is DISPLAY set to a running X server?)\n";
+}
+
 int kwmain(const KWCommandLine& options)
 {
     const std::string executable = KWStartup::executablePath();
@@ -86,15 +92,13 @@ int kwmain(const KWCommandLine& options)
     const KWDisplay display;
     if (!display.isOpen())
     {
-        std::cerr << "QDInstallationManager: cannot open the installer window: no display"
-                     " (is DISPLAY set to a running X server?)\n";
+        kwSayNoDisplay();
         return 1;
     }
     juce::ScopedJuceInitialiser_GUI juceRunning;
     if (!haveDisplay())
     {
-        std::cerr << "QDInstallationManager: cannot open the installer window: no display"
-                     " (is DISPLAY set to a running X server?)\n";
+        kwSayNoDisplay();
         return 1;
     }
 

@@ -41,16 +41,6 @@ std::optional<KWUserIdentity> KWUserIdentity::lookUp(uid_t uid)
     return fromEntry(result);
 }
 
-std::optional<KWUserIdentity> KWUserIdentity::lookUp(const std::string& name)
-{
-    std::vector<char> buffer(16384);
-    passwd entry{};
-    passwd* result = nullptr;
-    if (getpwnam_r(name.c_str(), &entry, buffer.data(), buffer.size(), &result) != 0)
-        return std::nullopt;
-    return fromEntry(result);
-}
-
 std::optional<KWUserIdentity> KWUserIdentity::invokingUser()
 {
     for (const char* variable : {"PKEXEC_UID", "SUDO_UID"})

@@ -15,7 +15,6 @@ struct KWUserIdentity
     std::vector<gid_t> groups;
 
     static std::optional<KWUserIdentity> lookUp(uid_t uid);
-    static std::optional<KWUserIdentity> lookUp(const std::string& name);
     // The user who asked for the privileged start (pkexec's or sudo's note of the caller),
     // when it is not root.
     static std::optional<KWUserIdentity> invokingUser();

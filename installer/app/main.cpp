@@ -41,8 +41,20 @@ int main(int argc, char** argv)
         return 1;
     case KWStartup::Decision::restartPrivileged:
     {
+        // Rights are asked for only when the window can be shown.
+        const char* display = std::getenv("DISPLAY");
+        if (display == nullptr || *display == '\0')
+        {
+            kwSayNoDisplay();
+            return 1;
+        }
         KWPosixSpawner spawner;
-        return KWStartup::restart(executable, [](const char* name) { return std::getenv(name); }, spawner);
+        const int status = KWStartup::restart(executable, [](const char* name) { return std::getenv(name); }, spawner);
+        // pkexec's own answers when it could not run the copy: not started, refused or dismissed.
+        if (status == 126 || status == 127)
+            std::cerr << "QDInstallationManager: could not get administrator rights through pkexec (status " << status
+                      << "); is pkexec installed, and was the request granted?\n";
+        return status;
     }
     case KWStartup::Decision::runWizard:
         break;

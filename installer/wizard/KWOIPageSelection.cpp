@@ -7,7 +7,6 @@
 
 namespace
 {
-constexpr int32_t customDataKind = 7;
 constexpr int32_t firstBoxTag = 10000;
 }
 
@@ -32,7 +31,7 @@ void KWOIPageSelection::showChecked(CKWWICheckboxOnOffButton* box, bool checked)
 
 void KWOIPageSelection::buildContent()
 {
-    if (model->catalogueState == 2)
+    if (model->catalogueState == InstallerModel::catalogueBuilt)
     {
         checkBitmap = loadBitmap("ButtonCheckbox.png", 2);
         const double w = panelWidth();
@@ -43,7 +42,7 @@ void KWOIPageSelection::buildContent()
         for (size_t i = 0; i < model->packages.size(); ++i)
         {
             PackageInfo& package = model->packages[i];
-            if (package.kind == customDataKind)
+            if (package.kind == kwKindCustomData)
             {
                 package.selected = true;
                 checkBoxes.push_back(nullptr);

@@ -11,7 +11,7 @@ namespace
 {
 const char* const chooserTitle = "Select VST Destination Directory";
 
-std::string defaultFolder() { return KWWIDataHelper::getRootPath(KWOIVSTFolder::vst2Kind, 0, ""); }
+std::string defaultFolder() { return KWWIDataHelper::getRootPath(kwKindVST2, 0, ""); }
 }
 
 void KWOIPageVSTPath::buildPage()

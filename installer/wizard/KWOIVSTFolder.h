@@ -1,6 +1,7 @@
 #pragma once
 
 #include "InstallerModel.h"
+#include "KWPackage.h"
 #include "PackageInfo.h"
 
 #include <string>
@@ -9,12 +10,10 @@
 // decides whether that page is shown and which packages take its folder.
 namespace KWOIVSTFolder
 {
-constexpr int32_t vst2Kind = 3;
-
 // A selected VST2.4 package of another platform than the one the fixed folder is for.
 inline bool usesChosenFolder(const PackageInfo& package)
 {
-    return package.kind == vst2Kind && package.selected && package.platform != 0;
+    return package.kind == kwKindVST2 && package.selected && package.platform != 0;
 }
 
 bool needsFolderPage(const InstallerModel& model);

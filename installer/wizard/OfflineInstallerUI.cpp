@@ -81,13 +81,12 @@ void OfflineInstallerUI::setupPages(KitPlatformView* parent)
 {
     resources.pageRect = CRect(std::min(rect_.left, rect_.right), std::min(rect_.top, rect_.bottom),
                                std::max(rect_.left, rect_.right), std::max(rect_.top, rect_.bottom));
-    auto add = [this, parent](auto* page) {
+    auto add = [this](auto* page) {
         page->buildPage();
         page->resultCallback = &OfflineInstallerUI::forwardPageResult;
         page->callbackOwner = this;
         page->model = model.get();
         frame->addView(page);
-        (void)parent;
         return page;
     };
     const CRect& r = resources.pageRect;

@@ -91,7 +91,17 @@ bool InstallerProcess::readSome(int timeoutMs)
 bool InstallerProcess::waitForPage(int page, std::chrono::milliseconds timeout)
 {
     const auto end = std::chrono::steady_clock::now() + timeout;
-    while (seen.empty() || seen.back() != page)
+    // Among the reports not yet waited for: one read may bring this page and the next together.
+    auto arrived = [&] {
+        for (size_t i = consumed; i < seen.size(); ++i)
+            if (seen[i] == page)
+            {
+                consumed = i + 1;
+                return true;
+            }
+        return false;
+    };
+    while (!arrived())
     {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
         if (left.count() <= 0)

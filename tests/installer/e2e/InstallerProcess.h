@@ -13,8 +13,9 @@ public:
     ~InstallerProcess();
 
     bool start(const std::string& executable, const std::vector<std::string>& arguments);
-    // Waits for the report of the page; false after the timeout or when the program ended. The
-    // timeout is generous: an instrumented build on a loaded machine can take seconds per page.
+    // Waits for a report of the page after those already waited for; false after the timeout or
+    // when the program ended. The timeout is generous: an instrumented build on a loaded machine
+    // can take seconds per page.
     bool waitForPage(int page, std::chrono::milliseconds timeout = std::chrono::seconds(30));
     // Waits for the end; the exit status, or -1 after the timeout (the program is then killed).
     int waitForExit(std::chrono::milliseconds timeout = std::chrono::seconds(10));
@@ -29,6 +30,7 @@ private:
     std::string buffer;
     std::string stderrText;
     std::vector<int> seen;
+    size_t consumed = 0; // reports before this one have been waited for
 };
 
 // Runs a program and waits for it; its standard output comes back in output.
