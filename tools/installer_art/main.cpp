@@ -2,6 +2,8 @@
 // product's look (dark anodised panel, one light from the top left, amber placement accent).
 // Usage: installer_art OUTPUT_FOLDER
 
+#include "ArtKit.h"
+
 #include <juce_graphics/juce_graphics.h>
 
 #include <cmath>
@@ -11,16 +13,17 @@ namespace
 {
 using juce::Colour;
 
-const Colour panelTop(0xff23262b);
-const Colour panelBottom(0xff1c1e22);
-const Colour plate(0xff272a30);
-const Colour plateTopEdge(0xff30343a);
-const Colour plateBottomEdge(0xff15171a);
-const Colour recess(0xff141518);
-const Colour legend(0xffc9cdd3);
-const Colour legendDim(0xff8e949c);
-const Colour amber(0xfff2a43a);
-const Colour teal(0xff3cc8c0);
+// The editor's palette, under the names these pictures use.
+const Colour& panelTop = art::colour::panelTop;
+const Colour& panelBottom = art::colour::panelBottom;
+const Colour& plate = art::colour::plate;
+const Colour& plateTopEdge = art::colour::plateTopEdge;
+const Colour& plateBottomEdge = art::colour::plateBottomEdge;
+const Colour& recess = art::colour::recess;
+const Colour& legend = art::colour::title;
+const Colour& legendDim = art::colour::legend;
+const Colour& amber = art::colour::amber;
+const Colour& teal = art::colour::teal;
 const Colour link(0xff0cbff2);
 
 juce::Font face(float points, bool semibold)
@@ -255,6 +258,12 @@ int main(int argc, char** argv)
     if (!folder.createDirectory())
     {
         std::cerr << "installer_art: cannot create " << argv[1] << "\n";
+        return 1;
+    }
+    // The faces the editor's artwork is drawn with; none is replaced by another.
+    if (const juce::String missing = art::loadFaces(); missing.isNotEmpty())
+    {
+        std::cerr << "installer_art: " << missing << "\n";
         return 1;
     }
     save(drawSideLogo(), folder.getChildFile("QDLogoSmall.png"));
