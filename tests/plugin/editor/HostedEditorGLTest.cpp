@@ -1,6 +1,7 @@
 // The built VST3 and LV2 loaded through JUCE's plug-in hosting, as a host application loads
 // them, with their editor open in the test's X server and read back from the screen.
 #include "FrameChecks.h"
+#include "HostedFormat.h"
 #include "ScreenGrab.h"
 
 #include "resources/images.h"
@@ -11,44 +12,17 @@ using namespace editortest;
 
 namespace
 {
-struct Format
-{
-    const char* name;
-    std::function<std::unique_ptr<juce::AudioPluginFormat>()> make;
-    juce::String identifier;
-    juce::String searchPath; // LV2 looks its bundles up on a path
-};
-
-void PrintTo (const Format& f, std::ostream* os) { *os << f.name; }
-
-std::vector<Format> formats()
-{
-    std::vector<Format> result;
-#ifdef TAVRO_VST3_BUNDLE
-    result.push_back ({ "VST3", [] { return std::make_unique<juce::VST3PluginFormat>(); },
-                        juce::File (TAVRO_VST3_BUNDLE).getFullPathName(), {} });
-#endif
-#ifdef TAVRO_LV2_DIR
-    result.push_back ({ "LV2", [] { return std::make_unique<juce::LV2PluginFormat>(); }, TAVRO_LV2_URI,
-                        juce::File (TAVRO_LV2_DIR).getParentDirectory().getFullPathName() });
-#endif
-    return result;
-}
+using hosted::Format;
 
 class HostedEditor : public ::testing::TestWithParam<Format>
 {
 protected:
     void SetUp() override
     {
-        format = GetParam().make();
-        if (GetParam().searchPath.isNotEmpty())
-            format->searchPathsForPlugins (juce::FileSearchPath (GetParam().searchPath), true);
-        juce::OwnedArray<juce::PluginDescription> found;
-        format->findAllTypesForFile (found, GetParam().identifier);
-        ASSERT_EQ (found.size(), 1) << "plug-in not found at " << GetParam().identifier;
-        juce::String error;
-        instance = format->createInstanceFromDescription (*found[0], 48000.0, 512, error);
-        ASSERT_NE (instance, nullptr) << error;
+        loader = std::make_unique<hosted::Loader> (GetParam());
+        ASSERT_TRUE (loader->found()) << "plug-in not found at " << GetParam().identifier;
+        instance = loader->load (48000.0, 512);
+        ASSERT_NE (instance, nullptr);
         instance->prepareToPlay (48000.0, 512);
     }
 
@@ -119,7 +93,7 @@ protected:
         return showsImageAt (frame, background, 1, hostedAnchors);
     }
 
-    std::unique_ptr<juce::AudioPluginFormat> format;
+    std::unique_ptr<hosted::Loader> loader; // outlives the instance it made
     std::unique_ptr<juce::AudioPluginInstance> instance;
     const juce::Image background = juce::ImageFileFormat::loadFrom (resource_images_bgflo_jpg, sizeof (resource_images_bgflo_jpg));
 };
@@ -162,5 +136,5 @@ TEST_P (HostedEditor, OpensAndClosesAgainAndAgain)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P (Formats, HostedEditor, ::testing::ValuesIn (formats()),
+INSTANTIATE_TEST_SUITE_P (Formats, HostedEditor, ::testing::ValuesIn (hosted::formats()),
                           [] (const auto& p) { return std::string (p.param.name); });

@@ -136,4 +136,12 @@ juce::MemoryBlock withPluginChunk (const Format& f, juce::AudioPluginInstance& p
     const auto text = turtle.substring (0, literal.begin) + chunk.toBase64Encoding() + turtle.substring (literal.end);
     return juce::MemoryBlock (text.toRawUTF8(), text.getNumBytesAsUTF8());
 }
+
+std::map<juce::String, juce::AudioProcessorParameter*> parametersByName (juce::AudioPluginInstance& p)
+{
+    std::map<juce::String, juce::AudioProcessorParameter*> byName;
+    for (auto* param : p.getParameters())
+        byName[param->getName (128)] = param;
+    return byName;
+}
 }

@@ -3,6 +3,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <ostream>
 #include <vector>
@@ -45,4 +46,7 @@ private:
 // plug-in the given bytes as its chunk. Both follow how the host's format wraps the chunk.
 juce::MemoryBlock pluginChunk (const Format& f, juce::AudioPluginInstance& p);
 juce::MemoryBlock withPluginChunk (const Format& f, juce::AudioPluginInstance& p, const juce::MemoryBlock& chunk);
+
+// The plug-in's parameters by the names the host lists them under.
+std::map<juce::String, juce::AudioProcessorParameter*> parametersByName (juce::AudioPluginInstance& p);
 }

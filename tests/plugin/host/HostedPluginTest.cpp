@@ -12,6 +12,7 @@
 namespace
 {
 using hosted::Format;
+using hosted::parametersByName;
 
 class HostedPlugin : public ::testing::TestWithParam<Format>
 {
@@ -69,9 +70,7 @@ TEST_P (HostedPlugin, PublishesTheParameterTable)
     const auto& params = instance->getParameters();
     // A wrapper may add its own bypass control, and an LV2 host orders parameters as it likes.
     ASSERT_GE (params.size(), 24);
-    std::map<juce::String, juce::AudioProcessorParameter*> byName;
-    for (auto* p : params)
-        byName[p->getName (128)] = p;
+    auto byName = parametersByName (*instance);
     for (int i = 0; i < 24; ++i)
     {
         const auto& row = table.parameters[(size_t) i];
@@ -129,14 +128,6 @@ TEST_P (HostedPlugin, ProcessesAndBypasses)
 
 namespace
 {
-std::map<juce::String, juce::AudioProcessorParameter*> parametersByName (juce::AudioPluginInstance& p)
-{
-    std::map<juce::String, juce::AudioProcessorParameter*> byName;
-    for (auto* param : p.getParameters())
-        byName[param->getName (128)] = param;
-    return byName;
-}
-
 // Every parameter away from its default: a switch at its other end, anything else 37 % up.
 std::map<juce::String, float> awayFromDefaults()
 {

@@ -26,6 +26,7 @@
 namespace
 {
 using hosted::Format;
+using hosted::parametersByName;
 using Instance = juce::AudioPluginInstance;
 
 constexpr float notANumber = std::numeric_limits<float>::quiet_NaN();
@@ -107,14 +108,6 @@ struct TailRun
     float soundingPeak = 0.0f;
     Scan silence, afterTail, lastBlock;
 };
-
-std::map<juce::String, juce::AudioProcessorParameter*> parametersByName (Instance& p)
-{
-    std::map<juce::String, juce::AudioProcessorParameter*> byName;
-    for (auto* param : p.getParameters())
-        byName[param->getName (128)] = param;
-    return byName;
-}
 
 const std::vector<AudioFXParameterData>& table()
 {
