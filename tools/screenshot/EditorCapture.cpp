@@ -43,6 +43,12 @@ bool CapturingGUI::capture (EditorFrame& frame, int timeoutMs)
     return grabber.capture (frame, timeoutMs);
 }
 
+int CapturingGUI::firstFramesKept()
+{
+    const std::lock_guard<std::mutex> g (lock);
+    return (int) firstFrames.size();
+}
+
 std::vector<EditorFrame> CapturingGUI::takeFirstFrames()
 {
     const std::lock_guard<std::mutex> g (lock);

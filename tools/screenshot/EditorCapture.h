@@ -26,6 +26,8 @@ public:
     bool capture (EditorFrame& frame, int timeoutMs = 15000);
     // The frames kept since the last context creation.
     std::vector<EditorFrame> takeFirstFrames();
+    // How many frames are kept now; any thread.
+    int firstFramesKept();
 
     // What a user sees: a frame with the components JUCE paints over the OpenGL drawing (the
     // preset name) laid on top, on black where nothing is drawn. Message thread.

@@ -55,6 +55,7 @@ TEST_P (Editor, OpensCompleteFromItsFirstSettledFrame)
 
     // The window's scale and size reach the renderer asynchronously; from the first frame that
     // has them, every frame shows the complete editor.
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return open.gui->firstFramesKept() >= 8; })) << "fewer than 8 frames drawn";
     const auto frames = open.gui->takeFirstFrames();
     const auto settled = std::find_if (frames.begin(), frames.end(), [scale] (const EditorFrame& f)
     {
