@@ -19,6 +19,8 @@ function(tavro_patch_juce)
     list(SORT patches)
   endif()
   set(root ${CMAKE_BINARY_DIR}/juce-patched)
+  # An edited patch configures again.
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${patches})
   if(NOT patches)
     file(REMOVE_RECURSE ${root})
     return()
