@@ -30,8 +30,8 @@ juce::File canonical (const juce::String& path)
     std::free (resolved);
     return f;
 }
-}
 
+// Every shared object in this process with the file name of the format's binary, as mapped.
 std::vector<juce::File> mappedCopiesOfBinary (const Format& f)
 {
     struct Search
@@ -47,6 +47,7 @@ std::vector<juce::File> mappedCopiesOfBinary (const Format& f)
         return 0;
     }, &search);
     return search.found;
+}
 }
 
 Loader::Loader (const Format& f) : kind (f)

@@ -46,9 +46,6 @@ private:
     bool isFound = false;
 };
 
-// Every shared object in this process with the file name of the format's binary, as mapped.
-std::vector<juce::File> mappedCopiesOfBinary (const Format& f);
-
 // The plug-in's own state chunk inside what the host saved, and a host state that hands the
 // plug-in the given bytes as its chunk. Both follow how the host's format wraps the chunk.
 juce::MemoryBlock pluginChunk (const Format& f, juce::AudioPluginInstance& p);

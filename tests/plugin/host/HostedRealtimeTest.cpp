@@ -119,7 +119,6 @@ TEST_P (HostedRealtime, TheAudioThreadNeverTouchesTheHeap)
     ASSERT_NE (bypass, nullptr);
 
     AudioThread audio (*p);
-    audio.process (maxBlock); // the first block may set things up; from here on nothing may
     alloctrack::reset();
 
     juce::Random rnd (22);
