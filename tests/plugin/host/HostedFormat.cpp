@@ -57,7 +57,7 @@ Loader::Loader (const Format& f) : kind (f)
     // the build's bundle and LV2's core data, nothing from the user's or the system's folders.
     const auto lv2Folder = juce::File (TAVRO_LV2_DIR).getParentDirectory().getFullPathName();
     if (f.isLV2())
-        setenv ("LV2_PATH", (lv2Folder + ":" + TAVRO_LV2_SPECS).toRawUTF8(), 1);
+        setenv ("LV2_PATH", (lv2Folder + ":" + TAVRO_LV2_CORE).toRawUTF8(), 1);
 #endif
     format = f.make();
     juce::OwnedArray<juce::PluginDescription> found;
