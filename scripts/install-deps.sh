@@ -3,7 +3,7 @@
 # when everything is already there.
 set -euo pipefail
 pkgs=(
-  build-essential cmake ninja-build pkg-config git
+  build-essential cmake ninja-build pkg-config git patch
   juce-modules-source juce-tools
   libasound2-dev libfreetype-dev libfontconfig1-dev libx11-dev libxrandr-dev libxinerama-dev
   libxcursor-dev libxext-dev libxcomposite-dev libgl1-mesa-dev libglu1-mesa-dev libgl1-mesa-dri

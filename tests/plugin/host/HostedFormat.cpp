@@ -1,7 +1,9 @@
 #include "HostedFormat.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <iostream>
+#include <link.h>
 
 namespace hosted
 {
@@ -10,22 +12,64 @@ std::vector<Format> formats()
     std::vector<Format> result;
 #ifdef TAVRO_VST3_BUNDLE
     result.push_back ({ "VST3", [] { return std::make_unique<juce::VST3PluginFormat>(); },
-                        juce::File (TAVRO_VST3_BUNDLE).getFullPathName() });
+                        juce::File (TAVRO_VST3_BUNDLE).getFullPathName(), juce::File (TAVRO_VST3_BINARY) });
 #endif
 #ifdef TAVRO_LV2_DIR
-    result.push_back ({ "LV2", [] { return std::make_unique<juce::LV2PluginFormat>(); }, TAVRO_LV2_URI });
+    result.push_back ({ "LV2", [] { return std::make_unique<juce::LV2PluginFormat>(); }, TAVRO_LV2_URI,
+                        juce::File (TAVRO_LV2_BINARY) });
 #endif
     return result;
 }
 
-Loader::Loader (const Format& f) : format (f.make())
+namespace
+{
+juce::File canonical (const juce::String& path)
+{
+    char* resolved = realpath (path.toRawUTF8(), nullptr);
+    const juce::File f (resolved != nullptr ? juce::String (resolved) : path);
+    std::free (resolved);
+    return f;
+}
+
+// Every shared object in this process with the file name of the format's binary, as mapped.
+std::vector<juce::File> mappedCopiesOfBinary (const Format& f)
+{
+    struct Search
+    {
+        juce::String name;
+        std::vector<juce::File> found;
+    } search { f.binary.getFileName(), {} };
+    dl_iterate_phdr ([] (dl_phdr_info* info, size_t, void* data) {
+        auto& s = *static_cast<Search*> (data);
+        if (info->dlpi_name != nullptr && juce::File::isAbsolutePath (info->dlpi_name)
+            && juce::File (info->dlpi_name).getFileName() == s.name)
+            s.found.push_back (canonical (info->dlpi_name));
+        return 0;
+    }, &search);
+    return search.found;
+}
+}
+
+Loader::Loader (const Format& f) : kind (f)
 {
 #ifdef TAVRO_LV2_DIR
+    // JUCE's LV2 host reads LV2_PATH when its format is made (a mended JUCE; see patches/juce):
+    // the build's bundle and LV2's core data, nothing from the user's or the system's folders.
+    const auto lv2Folder = juce::File (TAVRO_LV2_DIR).getParentDirectory().getFullPathName();
     if (f.isLV2())
-        format->searchPathsForPlugins (juce::FileSearchPath (juce::File (TAVRO_LV2_DIR).getParentDirectory().getFullPathName()), true);
+        setenv ("LV2_PATH", (lv2Folder + ":" + TAVRO_LV2_CORE).toRawUTF8(), 1);
 #endif
+    format = f.make();
     juce::OwnedArray<juce::PluginDescription> found;
     format->findAllTypesForFile (found, f.identifier);
+#ifdef TAVRO_LV2_DIR
+    // An unmended JUCE searches only its own default folders.
+    if (f.isLV2() && found.isEmpty())
+    {
+        format->searchPathsForPlugins (juce::FileSearchPath (lv2Folder), true);
+        format->findAllTypesForFile (found, f.identifier);
+    }
+#endif
     isFound = found.size() == 1;
     if (isFound)
         desc = *found[0];
@@ -35,8 +79,19 @@ std::unique_ptr<juce::AudioPluginInstance> Loader::load (double sampleRate, int 
 {
     juce::String error;
     auto p = format->createInstanceFromDescription (desc, sampleRate, blockSize, error);
+    if (error.isEmpty())
+    {
+        // Which binary the host really opened: another Tavro in a user folder must not stand in.
+        const auto wanted = canonical (kind.binary.getFullPathName());
+        const auto mapped = mappedCopiesOfBinary (kind);
+        if (mapped.empty())
+            error = "no " + wanted.getFileName() + " is mapped after loading";
+        for (const auto& m : mapped)
+            if (m != wanted)
+                error = "the host loaded " + m.getFullPathName() + " instead of the build's " + wanted.getFullPathName();
+    }
     if (error.isNotEmpty())
-        std::cerr << "could not load " << desc.name << ": " << error << "\n";
+        std::cerr << "could not load " << desc.name << " (" << kind.name << "): " << error << "\n";
     return error.isEmpty() ? std::move (p) : nullptr;
 }
 

@@ -17,6 +17,7 @@ struct Format
     const char* name;
     std::function<std::unique_ptr<juce::AudioPluginFormat>()> make;
     juce::String identifier;
+    juce::File binary; // the shared object the build made for this format
 
     bool isVST3() const { return juce::String (name) == "VST3"; }
     bool isLV2() const { return juce::String (name) == "LV2"; }
@@ -27,6 +28,8 @@ inline void PrintTo (const Format& f, std::ostream* os) { *os << f.name; }
 std::vector<Format> formats();
 
 // Finds the plug-in in one format and creates instances of it, as a host application does.
+// LV2 hosts look in the build's folder only, whatever the user's own folders hold, and an
+// instance counts as loaded only when the shared object it runs in is the build's.
 class Loader
 {
 public:
@@ -37,6 +40,7 @@ public:
     std::unique_ptr<juce::AudioPluginInstance> load (double sampleRate = 48000.0, int blockSize = 512) const;
 
 private:
+    Format kind;
     std::unique_ptr<juce::AudioPluginFormat> format;
     juce::PluginDescription desc;
     bool isFound = false;

@@ -65,6 +65,8 @@ TEST_P (HostedPlugin, PublishesTheParameterTable)
     EXPECT_EQ (description.name, juce::String ("Tavro"));
     EXPECT_EQ (description.manufacturerName, juce::String ("Ostrevan"));
     EXPECT_FALSE (description.isInstrument);
+    // Hosts file it as a spatial effect in both formats (VST3 category, LV2 class).
+    EXPECT_EQ (description.category, juce::String (GetParam().isVST3() ? "Fx|Spatial" : "Spatial Plugin"));
 
     const AudioFXParameterDEF::DEF table;
     const auto& params = instance->getParameters();

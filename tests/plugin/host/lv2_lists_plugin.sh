@@ -1,11 +1,14 @@
 #!/bin/sh
-# A standard LV2 host finds the plug-in by its URI, and its data lists the 24 parameters.
+# A standard LV2 host finds the plug-in by its URI and files it as a spatial effect (the class
+# needs LV2's core data on LV2_PATH), and its data lists the 24 parameters.
 set -eu
 lv2info=$1
 uri=$2
 lv2ls | grep -qx "$uri" || { echo "lv2ls does not list $uri"; exit 1; }
 out=$("$lv2info" "$uri")
 printf '%s\n' "$out" | grep -q 'Name: *Tavro$' || { echo "lv2info does not name the plug-in"; exit 1; }
+class=$(printf '%s\n' "$out" | sed -n 's/^[[:space:]]*Class:[[:space:]]*//p' | head -n 1)
+[ "$class" = "Spatial Plugin" ] || { echo "lv2info files the plug-in under \"$class\", not \"Spatial Plugin\""; exit 1; }
 data=$(printf '%s\n' "$out" | sed -n 's|.*file://\(.*dsp\.ttl\)$|\1|p' | head -n 1)
 [ -f "$data" ] || { echo "no dsp.ttl among the data files"; exit 1; }
 # grep -c exits non-zero on no match, which must not end the script before it says why.
@@ -26,4 +29,4 @@ minor=$(sed -n 's/.*lv2:minorVersion \([0-9]*\).*/\1/p' "$data")
 micro=$(sed -n 's/.*lv2:microVersion \([0-9]*\).*/\1/p' "$data")
 [ -n "$minor" ] && [ "$minor" -gt 0 ] && [ $((minor % 2)) -eq 0 ] && [ $((micro % 2)) -eq 0 ] ||
   { echo "LV2 version $minor.$micro marks a development build, which hosts hide"; exit 1; }
-echo "lv2info finds $uri with $count parameters, version $minor.$micro"
+echo "lv2info finds $uri, class $class, with $count parameters in its data, version $minor.$micro"

@@ -1,57 +1,15 @@
-// The audio path must not allocate: every scenario a host can drive is processed while the
-// global allocation functions count what the rendering thread asks for.
+// The audio path must not touch the heap: every scenario a host can drive is processed while the
+// allocation functions count what the rendering thread asks for. The built plug-ins inside
+// JUCE's wrappers get the same count in host/HostedRealtimeTest.cpp.
 #include "processor/PluginProcessor.h"
 
+#include "AllocationTracker.h"
 #include "PreparedProcessor.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <cstdlib>
-#include <new>
 #include <thread>
-
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
- #define TAVRO_COUNT_ALLOCATIONS 0
-#else
- #define TAVRO_COUNT_ALLOCATIONS 1
-#endif
-
-namespace
-{
-thread_local bool counting = false;
-thread_local long allocations = 0;
-
-struct Counting
-{
-    Counting() { allocations = 0; counting = true; }
-    ~Counting() { counting = false; }
-    long count() const { return allocations; }
-};
-}
-
-#if TAVRO_COUNT_ALLOCATIONS
-void* operator new (std::size_t size)
-{
-    if (counting)
-        ++allocations;
-    if (void* p = std::malloc (size == 0 ? 1 : size))
-        return p;
-    throw std::bad_alloc();
-}
-void* operator new[] (std::size_t size) { return operator new (size); }
-void* operator new (std::size_t size, const std::nothrow_t&) noexcept
-{
-    if (counting)
-        ++allocations;
-    return std::malloc (size == 0 ? 1 : size);
-}
-void* operator new[] (std::size_t size, const std::nothrow_t& t) noexcept { return operator new (size, t); }
-void operator delete (void* p) noexcept { std::free (p); }
-void operator delete[] (void* p) noexcept { std::free (p); }
-void operator delete (void* p, std::size_t) noexcept { std::free (p); }
-void operator delete[] (void* p, std::size_t) noexcept { std::free (p); }
-#endif
 
 namespace
 {
@@ -64,7 +22,7 @@ struct Host
         buffer.setSize (2, 8192);
     }
 
-    // Processes n samples of a test signal; answers how many allocations the call made.
+    // Processes n samples of a test signal; answers how many heap calls the call made.
     long run (int n, bool bypassed)
     {
         buffer.setSize (2, n, false, false, true);
@@ -73,30 +31,36 @@ struct Host
             buffer.setSample (0, i, 0.4f * std::sin (0.01f * (float) t));
             buffer.setSample (1, i, 0.3f * std::sin (0.013f * (float) t));
         }
-        Counting scope;
-        if (bypassed)
-            processor->processBlockBypassed (buffer, midi);
-        else
-            processor->processBlock (buffer, midi);
-        return scope.count();
+        alloctrack::reset();
+        {
+            const alloctrack::AudioThread marked;
+            if (bypassed)
+                processor->processBlockBypassed (buffer, midi);
+            else
+                processor->processBlock (buffer, midi);
+        }
+        if (alloctrack::tally().total() > 0 && firstSeen.empty())
+            firstSeen = alloctrack::describe (1);
+        return alloctrack::tally().total();
     }
 
     std::unique_ptr<PluginProcessor> processor;
     juce::AudioBuffer<float> buffer;
     juce::MidiBuffer midi;
     long t = 0;
+    std::string firstSeen;
 };
 }
 
 TEST (RealTime, ProcessingNeverAllocates)
 {
-#if ! TAVRO_COUNT_ALLOCATIONS
-    GTEST_SKIP() << "the sanitizer runtimes own the allocation functions";
-#endif
+    if (! alloctrack::available())
+        GTEST_SKIP() << "the sanitizer runtimes own the allocation functions";
     {
-        Counting probe; // the counter itself sees allocations
+        alloctrack::reset(); // the counter itself sees allocations
+        const alloctrack::AudioThread marked;
         const auto text = juce::String::repeatedString ("abc", 100);
-        EXPECT_GT (probe.count(), 0);
+        EXPECT_GT (alloctrack::tally().allocations, 0);
     }
     for (int inputs : { 1, 2 })
     {
@@ -117,7 +81,8 @@ TEST (RealTime, ProcessingNeverAllocates)
                 host.processor->mute (round % 2 == 1);
             total += host.run (sizes[round % 7], round % 9 == 4);
         }
-        EXPECT_EQ (total, 0) << "allocations on the audio path with " << inputs << " input channel(s)";
+        EXPECT_EQ (total, 0) << "heap calls on the audio path with " << inputs << " input channel(s); the first:\n"
+                             << host.firstSeen;
     }
 }
 

@@ -13,7 +13,7 @@ assert (create_session (dir, "tavro", 48000), "no session")
 local found = nil
 for p in ARDOUR.LuaAPI.list_plugins ():iter () do
 	if string.find (string.lower (p.name), "tavro") then
-		print ("found", p.name, p.unique_id, p.type)
+		print ("found", p.name, p.unique_id, p.type, "category " .. p.category)
 		if (kind == "LV2" and p.type == ARDOUR.PluginType.LV2) or (kind == "VST3" and p.type == ARDOUR.PluginType.VST3) then
 			found = p
 		end

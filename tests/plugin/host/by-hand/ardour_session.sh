@@ -10,7 +10,10 @@ kind=${2:-LV2}
 artefacts=$build/plugin/Tavro_artefacts/Release
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-export HOME="$work/home" DISPLAY=:headless LV2_PATH="$artefacts/LV2" VST3_PATH="$artefacts/VST3"
+# LV2's core data (its plug-in classes) beside the build's bundle, as a system's LV2 folder has it.
+mkdir -p "$work/lv2-core"
+ln -s /usr/lib/lv2/core.lv2 "$work/lv2-core/core.lv2"
+export HOME="$work/home" DISPLAY=:headless LV2_PATH="$artefacts/LV2:$work/lv2-core" VST3_PATH="$artefacts/VST3"
 mkdir -p "$HOME"
 if [ "$kind" = VST3 ]; then
   # The session tool reads VST3 plug-ins from Ardour's cache only; its scanner fills it.
