@@ -295,50 +295,17 @@ private:
                     break;
 
                 case K::chapter:
-                {
                     ++chapter;
                     section = 0;
-                    const std::string number = std::to_string (chapter);
-                    auto title = layout (ManualSource::toMarkup (b.text, codeFace), std::string (textFace) + " Semi-Bold 17", textWidth - 34, b.line, 1.1);
-                    if (title == nullptr)
+                    if (! heading (b, i, std::to_string (chapter), 1))
                         return false;
-                    auto digits = layout (number, std::string (textFace) + " Semi-Bold 17", 0, b.line, 1.1);
-                    space (20);
-                    keep (heightOf (title.get()) + 16 + lead (i + 1));
-                    const double top = y;
-                    headingsList.push_back ({ number, b.text, 1, page, top });
-                    pieces.push_back ({ page, [title, digits, top] (cairo_t* c)
-                    {
-                        showLayout (c, digits.get(), marginLeft, top, amberInk);
-                        showLayout (c, title.get(), marginLeft + 30, top, ink);
-                        amber.use (c);
-                        cairo_rectangle (c, marginLeft, top + heightOf (title.get()) + 5, 30 + widthOf (title.get()), 1.2);
-                        cairo_fill (c);
-                    } });
-                    y += heightOf (title.get()) + 16;
                     break;
-                }
 
                 case K::section:
-                {
                     ++section;
-                    const std::string number = std::to_string (chapter) + "." + std::to_string (section);
-                    auto title = layout (ManualSource::toMarkup (b.text, codeFace), std::string (textFace) + " Semi-Bold 11.5", textWidth - 34, b.line, 1.15);
-                    auto digits = layout (number, std::string (textFace) + " Semi-Bold 11.5", 0, b.line, 1.15);
-                    if (title == nullptr)
+                    if (! heading (b, i, std::to_string (chapter) + "." + std::to_string (section), 2))
                         return false;
-                    space (13);
-                    keep (heightOf (title.get()) + 5 + lead (i + 1));
-                    const double top = y;
-                    headingsList.push_back ({ number, b.text, 2, page, top });
-                    pieces.push_back ({ page, [title, digits, top] (cairo_t* c)
-                    {
-                        showLayout (c, digits.get(), marginLeft, top, amberInk);
-                        showLayout (c, title.get(), marginLeft + 30, top, ink);
-                    } });
-                    y += heightOf (title.get()) + 5;
                     break;
-                }
 
                 case K::runIn:
                 {
@@ -383,26 +350,15 @@ private:
                 }
 
                 case K::note:
-                {
-                    auto text = layout (ManualSource::toMarkup (b.text, codeFace), bodyFont (9.2), textWidth - 24, b.line);
-                    if (text == nullptr)
+                    if (! boxed (layout (ManualSource::toMarkup (b.text, codeFace), bodyFont (9.2), textWidth - 24, b.line), 14, noteBack, 5, true))
                         return false;
-                    y += 7;
-                    flow (text, marginLeft + 14, ink, band (noteBack, 5, true));
-                    y += 5 + 8;
                     break;
-                }
 
                 case K::code:
-                {
-                    auto text = layout (escapeAll (b.text), std::string (codeFace) + " 8.2", textWidth - 20, b.line, 1.25, PANGO_WRAP_CHAR);
-                    if (text == nullptr)
+                    if (! boxed (layout (escapeAll (b.text), std::string (codeFace) + " 8.2", textWidth - 20, b.line, 1.25, PANGO_WRAP_CHAR),
+                                 10, codeBack, 6, false))
                         return false;
-                    y += 8;
-                    flow (text, marginLeft + 10, ink, band (codeBack, 6, false));
-                    y += 6 + 9;
                     break;
-                }
 
                 case K::table:
                     if (! table (b))
@@ -435,6 +391,47 @@ private:
             return h;
         }
         return b.kind == ManualSource::Kind::table ? 56 : 40;
+    }
+
+    // A numbered chapter (level 1, underlined in amber) or section (level 2) heading, kept on a
+    // page with the start of block i + 1.
+    bool heading (const ManualSource::Block& b, size_t i, const std::string& number, int level)
+    {
+        const bool chapter = level == 1;
+        const std::string font = std::string (textFace) + (chapter ? " Semi-Bold 17" : " Semi-Bold 11.5");
+        const double spacing = chapter ? 1.1 : 1.15, gap = chapter ? 16 : 5;
+        auto title = layout (ManualSource::toMarkup (b.text, codeFace), font, textWidth - 34, b.line, spacing);
+        auto digits = layout (number, font, 0, b.line, spacing);
+        if (title == nullptr || digits == nullptr)
+            return false;
+        space (chapter ? 20 : 13);
+        keep (heightOf (title.get()) + gap + lead (i + 1));
+        const double top = y;
+        headingsList.push_back ({ number, b.text, level, page, top });
+        pieces.push_back ({ page, [title, digits, top, chapter] (cairo_t* c)
+        {
+            showLayout (c, digits.get(), marginLeft, top, amberInk);
+            showLayout (c, title.get(), marginLeft + 30, top, ink);
+            if (chapter)
+            {
+                amber.use (c);
+                cairo_rectangle (c, marginLeft, top + heightOf (title.get()) + 5, 30 + widthOf (title.get()), 1.2);
+                cairo_fill (c);
+            }
+        } });
+        y += heightOf (title.get()) + gap;
+        return true;
+    }
+
+    // A block set on a background of its own, its text indented.
+    bool boxed (const LayoutPtr& text, double indent, Colour back, double pad, bool bar)
+    {
+        if (text == nullptr)
+            return false;
+        y += pad + 2;
+        flow (text, marginLeft + indent, ink, band (back, pad, bar));
+        y += pad + 9;
+        return true;
     }
 
     // A background behind a block's lines, padded above its first and below its last line on a

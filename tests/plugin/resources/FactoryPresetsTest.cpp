@@ -7,6 +7,7 @@
 #include "processor/PresetManager.h"
 #include "processor/StateManager.h"
 
+#include "MenuLines.h"
 #include "PreparedProcessor.h"
 
 #include <gtest/gtest.h>
@@ -474,25 +475,6 @@ struct Home
     juce::String output;
 };
 
-// One line per menu entry: "id text", "-" for a separator, "[name]" ... "[/]" around a submenu.
-void describe (const juce::PopupMenu& menu, juce::StringArray& lines)
-{
-    for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
-    {
-        const auto& item = it.getItem();
-        if (item.isSeparator)
-            lines.add ("-");
-        else if (item.subMenu != nullptr)
-        {
-            lines.add ("[" + item.text + "]");
-            describe (*item.subMenu, lines);
-            lines.add ("[/]");
-        }
-        else
-            lines.add (juce::String (item.itemID) + " " + item.text);
-    }
-}
-
 TEST (FactoryPresets, InstalledForAUserTheyLoadAtStartAndWalkInMenuOrder)
 {
     for (const bool ownDataFolder : { false, true })
@@ -522,8 +504,7 @@ TEST (FactoryPresets, InstalledForAUserTheyLoadAtStartAndWalkInMenuOrder)
         juce::PopupMenu menu;
         juce::Array<juce::String> paths;
         presets.buildPresetMenu (menu, paths);
-        juce::StringArray lines;
-        describe (menu, lines);
+        const auto lines = tavrotest::describeMenu (menu);
         juce::StringArray expected { "1 Copy from B", "-", "[Factory Presets]" };
         for (int i = 0; i < menuOrder.size(); ++i)
             expected.add (juce::String (i + 2) + " " + menuOrder[i]);
