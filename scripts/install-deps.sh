@@ -12,6 +12,7 @@ pkgs=(
   xvfb xauth lilv-utils calf-plugins jalv jackd2
   clang libclang-rt-14-dev gzip locales
   xdotool imagemagick libpng-dev libjpeg-dev zlib1g-dev fonts-inter fonts-jetbrains-mono
+  libpango1.0-dev libcairo2-dev poppler-utils
 )
 missing=()
 for p in "${pkgs[@]}"; do

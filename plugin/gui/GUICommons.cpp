@@ -2,6 +2,7 @@
 
 #include "processor/AudioFXParameter.h"
 #include "processor/PluginProcessorCommons.h"
+#include "processor/ProductFolders.h"
 #include "processor/StateManager.h"
 
 #include <cmath>
@@ -425,8 +426,7 @@ juce::File GUICommons::getManualFile() const
     if (manualFile != juce::File())
         return manualFile;
 
-    const auto product = processor != nullptr ? processor->getName() : juce::String();
-    return juce::File ("/Applications/Ostrevan/" + product + "/" + product + " Manual.pdf");
+    return ProductFolders::manualFile (processor != nullptr ? processor->getName() : juce::String());
 }
 
 void GUICommons::setDesktop (std::unique_ptr<GUIDesktop> newDesktop)

@@ -5,7 +5,12 @@
 #include "editor/PluginEditor.h"
 
 PluginProcessor::PluginProcessor (AudioFXCommons* engine, AudioFXParameterDEF::DEFCommons* table)
-    : PluginProcessor (engine, table, standardPresetFolder())
+    : PluginProcessor (engine, table, ProductFolders::User::fromEnvironment())
+{
+}
+
+PluginProcessor::PluginProcessor (AudioFXCommons* engine, AudioFXParameterDEF::DEFCommons* table, const ProductFolders::User& user)
+    : PluginProcessor (engine, table, ProductFolders::presetFolder (productString, user))
 {
 }
 
@@ -13,11 +18,6 @@ PluginProcessor::PluginProcessor (AudioFXCommons* engine, AudioFXParameterDEF::D
     : PluginProcessorCommons (engine, table)
 {
     createStateAndPresetManagers (presetFolder);
-}
-
-juce::File PluginProcessor::standardPresetFolder()
-{
-    return juce::File ("/Library/Application Support/Ostrevan/" + juce::String (productString) + "/Presets");
 }
 
 PluginProcessor::~PluginProcessor() = default;

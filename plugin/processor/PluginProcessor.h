@@ -1,13 +1,17 @@
 #pragma once
 
 #include "processor/PluginProcessorCommons.h"
+#include "processor/ProductFolders.h"
 
 // The product's processor: the host answers of Tavro.
 class PluginProcessor : public PluginProcessorCommons
 {
 public:
+    // The preset folder is the one of the user the environment names.
     PluginProcessor (AudioFXCommons* engine, AudioFXParameterDEF::DEFCommons* table);
-    // As above, with the preset folder given (tests point it at a folder of their own).
+    // As above, for the given user's folders.
+    PluginProcessor (AudioFXCommons* engine, AudioFXParameterDEF::DEFCommons* table, const ProductFolders::User& user);
+    // As above, with the preset folder itself given.
     PluginProcessor (AudioFXCommons* engine, AudioFXParameterDEF::DEFCommons* table, const juce::File& presetFolder);
     ~PluginProcessor() override;
 
@@ -30,10 +34,6 @@ public:
 
     void mute (bool shouldMute) override;
     juce::String getProductSafeString() override;
-
-    // "/Library/Application Support/Ostrevan/drosvel audio tavro/Presets", on every platform,
-    // because the installer puts the factory presets there.
-    static juce::File standardPresetFolder();
 
     // Builds a processor on the product's engine and table, as the plug-in factory does.
     static PluginProcessor* create();

@@ -1,4 +1,5 @@
 #include "XvfbServer.h"
+#include "../NoUserFolders.h"
 
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>
@@ -59,6 +60,7 @@ bool prepareXlibLikeAHost()
 // renderer, so they run the same on a desktop and on a headless CI machine.
 int main (int argc, char** argv)
 {
+    tavrotest::keepAwayFromUserFolders();
     ::testing::InitGoogleTest (&argc, argv);
 
     XvfbServer xvfb;

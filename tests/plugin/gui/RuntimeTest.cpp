@@ -4,6 +4,7 @@
 #include "GuiRig.h"
 #include "GuiTestSupport.h"
 #include "processor/AudioFXParameter.h"
+#include "processor/ProductFolders.h"
 
 #include <gtest/gtest.h>
 
@@ -324,8 +325,35 @@ TEST_F (Dispatch, TheHelpMenuOpensHttpsLinksAndTheManual)
 
     // Without a file set, the manual is the installed one of the processor's product.
     rt.gui->manualFile = juce::File();
+#if JUCE_MAC
     EXPECT_EQ (rt.gui->getManualFile().getFullPathName(),
                "/Applications/Ostrevan/drosvel audio tavro/drosvel audio tavro Manual.pdf");
+#else
+    EXPECT_EQ (rt.gui->getManualFile().getFullPathName(),
+               "/usr/local/share/doc/Ostrevan/drosvel audio tavro/drosvel audio tavro Manual.pdf");
+#endif
+}
+
+TEST_F (Dispatch, OpenManualHandsTheInstalledManualToTheOpener)
+{
+    // The installed place, below a root of the test's own, as the installer's documentation
+    // package lays it out.
+    const auto installed = ProductFolders::manualFile (rt.plugin.processor->getName(), rt.plugin.folder.getChildFile ("root"));
+    ASSERT_TRUE (installed.getFullPathName().endsWith ("/Ostrevan/drosvel audio tavro/drosvel audio tavro Manual.pdf"));
+    rt.gui->manualFile = installed;
+
+    rt.gui->helpMenuItemChosen (1);
+    ASSERT_EQ (rt.desktop->alerts.size(), 1u);
+    EXPECT_EQ (rt.desktop->alerts[0].first, "ALERT");
+    EXPECT_EQ (rt.desktop->alerts[0].second, "The manual is not installed.");
+    EXPECT_TRUE (rt.desktop->opened.empty());
+
+    ASSERT_TRUE (installed.getParentDirectory().createDirectory());
+    ASSERT_TRUE (installed.replaceWithText ("%PDF-1.5"));
+    rt.gui->helpMenuItemChosen (1);
+    ASSERT_EQ (rt.desktop->opened.size(), 1u);
+    EXPECT_EQ (juce::URL (rt.desktop->opened[0]).getLocalFile(), installed);
+    EXPECT_EQ (rt.desktop->alerts.size(), 1u);
 }
 
 TEST (HelpMenu, AnAnswerAfterTheEditorClosedDoesNothing)

@@ -1,6 +1,8 @@
 #include "StateTestRig.h"
 #include "processor/FileReplacer.h"
 
+#include "MenuLines.h"
+
 #include <sys/stat.h>
 
 using namespace statetest;
@@ -10,32 +12,6 @@ namespace
 const juce::String folderMissing = "Preset Folder not present! Please reinstall the plugin to properly create the preset folder! You may also need to restart your DAW or reinstantiate your plugins.";
 const juce::String writeFailed = "Preset file could not be written. Please check if you have sufficient privileges to access the chosen folder!";
 
-// One line per menu entry: "id text", "-" for a separator, "[name]" ... "[/]" around a submenu.
-void describe (const juce::PopupMenu& menu, juce::StringArray& lines)
-{
-    for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
-    {
-        const auto& item = it.getItem();
-        if (item.isSeparator)
-            lines.add ("-");
-        else if (item.subMenu != nullptr)
-        {
-            lines.add ("[" + item.text + "]");
-            describe (*item.subMenu, lines);
-            lines.add ("[/]");
-        }
-        else
-            lines.add (juce::String (item.itemID) + " " + item.text);
-    }
-}
-
-juce::StringArray describe (const juce::PopupMenu& menu)
-{
-    juce::StringArray lines;
-    describe (menu, lines);
-    return lines;
-}
-
 juce::StringArray presetMenu (Rig& rig, juce::Array<juce::String>* pathsOut = nullptr)
 {
     juce::PopupMenu menu;
@@ -43,7 +19,7 @@ juce::StringArray presetMenu (Rig& rig, juce::Array<juce::String>* pathsOut = nu
     rig.presets().buildPresetMenu (menu, paths);
     if (pathsOut != nullptr)
         *pathsOut = paths;
-    return describe (menu);
+    return tavrotest::describeMenu (menu);
 }
 
 juce::String bytesOf (const juce::File& f)
