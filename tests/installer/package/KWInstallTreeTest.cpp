@@ -371,24 +371,29 @@ TEST_F(Install, WhatSitsBesideTheFilesItWrites)
     root = tmp / "root";
 }
 
-// A package's own files are never taken for temporaries, whatever their names look like.
+// A package's own files are never taken for temporaries, whatever their names look like, also
+// when a second install fails before it has written them again.
 TEST_F(Install, PackageFilesWithTemporaryNamesAreKept)
 {
     KWPackageWriter w = plugin();
     w.addDirectory("Tavro.vst3");
     w.addFile("Tavro.vst3/.a.qdpart", bytesOf("dot"));
     w.addFile("Tavro.vst3/a", bytesOf("a"));
-    w.addFile("Tavro.vst3/.a.0123456789abcdef.qdpart", bytesOf("random form"));
     w.addFile("Tavro.vst3/b", bytesOf("b"));
+    w.addFile("Tavro.vst3/.a.0123456789abcdef.qdpart", bytesOf("random form"));
     const Bytes package = build(w);
-    for (int round = 0; round < 2; ++round)
-    {
-        ASSERT_TRUE(install(package)) << error;
-        EXPECT_EQ(readText(inFolder("Tavro.vst3/.a.qdpart")), "dot") << round;
-        EXPECT_EQ(readText(inFolder("Tavro.vst3/a")), "a") << round;
-        EXPECT_EQ(readText(inFolder("Tavro.vst3/.a.0123456789abcdef.qdpart")), "random form") << round;
-        EXPECT_EQ(readText(inFolder("Tavro.vst3/b")), "b") << round;
-    }
+    ASSERT_TRUE(install(package)) << error;
+    EXPECT_EQ(readText(inFolder("Tavro.vst3/.a.qdpart")), "dot");
+    EXPECT_EQ(readText(inFolder("Tavro.vst3/a")), "a");
+    EXPECT_EQ(readText(inFolder("Tavro.vst3/b")), "b");
+    EXPECT_EQ(readText(inFolder("Tavro.vst3/.a.0123456789abcdef.qdpart")), "random form");
+
+    // A folder where b goes ends the second install before its last file.
+    ASSERT_EQ(unlink(inFolder("Tavro.vst3/b").c_str()), 0);
+    ASSERT_EQ(mkdir(inFolder("Tavro.vst3/b").c_str(), 0755), 0);
+    EXPECT_FALSE(install(package));
+    EXPECT_EQ(error.title, "Couldn't write file.");
+    EXPECT_EQ(readText(inFolder("Tavro.vst3/.a.0123456789abcdef.qdpart")), "random form");
 }
 
 namespace
