@@ -43,12 +43,10 @@ constexpr int executeBits = 0111;
 constexpr int versionCount = 4;
 constexpr size_t passwordBufferSize = 16384;
 
-// "what: reason", or what alone when there is no reason.
-std::string withReason(const std::string& what, const std::string& reason, char separator = ':')
+// "path: reason", or the path alone when there is no reason.
+std::string withReason(const std::string& path, const std::string& reason)
 {
-    if (reason.empty())
-        return what;
-    return separator == ':' ? what + ": " + reason : what + " " + reason;
+    return reason.empty() ? path : path + ": " + reason;
 }
 
 // A time limit as the error texts show it: "10 minutes", "1 second", "250 ms".
@@ -239,7 +237,7 @@ bool KWWIDataHelper::executeScriptFile(const std::string& relativePath, const KW
     {
     case KWScriptRunner::Outcome::ran: return true;
     case KWScriptRunner::Outcome::notStarted:
-        error.set("Error", withReason("Couldn't execute script file.", result.reason, ' '));
+        error.set("Error", "Couldn't execute script file." + (result.reason.empty() ? "" : " " + result.reason));
         return false;
     case KWScriptRunner::Outcome::stopped:
         error.set("Error", "Installation stopped. The script " + script.name + " was ended.");

@@ -318,9 +318,6 @@ TEST_F(Install, StopsBetweenNodesWhenAsked)
 
 namespace
 {
-// No such user on the machine: what they own belongs to "another user".
-constexpr uid_t otherUser = 12345;
-
 // A small file system of its own at a folder, when the system lets the test mount one.
 class SmallFileSystem
 {
@@ -415,12 +412,9 @@ TEST_F(Install, ErrorTextsSayWhy)
         {"a full disk", [](const std::string&, const std::string&, const std::string&) {},
          "Couldn't write file.", "/" + folder + "/Tavro.vst3/bin: No space left on device", "size=64k", 0},
     };
-    Bytes noise(256 * 1024);
-    for (size_t i = 0; i < noise.size(); ++i)
-        noise[i] = static_cast<unsigned char>((i * 2654435761u) >> 13);
     KWPackageWriter w = plugin();
     w.addDirectory("Tavro.vst3");
-    w.addFile("Tavro.vst3/bin", noise);
+    w.addFile("Tavro.vst3/bin", noiseBytes(256 * 1024));
     const Bytes package = build(w);
 
     const ProcessLocale german("de_DE.UTF-8");

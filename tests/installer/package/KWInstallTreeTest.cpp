@@ -14,9 +14,6 @@
 
 namespace
 {
-// No such user on the machine: what they own belongs to "another user".
-constexpr uid_t otherUser = 12345;
-
 enum class Planted
 {
     rootLink,      // a link of root's, to a folder inside the root
@@ -262,9 +259,7 @@ std::vector<std::string> temporariesIn(const std::string& folder)
 // into the folder removes it.
 TEST_F(Install, StaleTemporaryOfAnInterruptedInstallIsRemoved)
 {
-    Bytes big(1 << 20);
-    for (size_t i = 0; i < big.size(); ++i)
-        big[i] = static_cast<unsigned char>((i * 2654435761u) >> 13);
+    const Bytes big = noiseBytes(1 << 20);
     KWPackageWriter w = plugin();
     w.addDirectory("Tavro.vst3");
     w.addFile("Tavro.vst3/bin", big);

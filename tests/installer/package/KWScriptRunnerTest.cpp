@@ -240,9 +240,6 @@ TEST_F(Install, PrivateCopiesAreRemoved)
 
 namespace
 {
-// No such user on the machine: what they own belongs to "another user".
-constexpr uid_t otherUser = 12345;
-
 // Custom data for /tmp whose post-install script makes its presets readable by everybody, as a
 // package author would write it, with a path relative to the folder the script lies in.
 Bytes presetPackage(const std::string& marker)
@@ -328,18 +325,6 @@ std::vector<pid_t> liveMembers(pid_t group)
     }
     closedir(proc);
     return live;
-}
-
-template <typename Condition>
-bool eventually(Condition condition)
-{
-    for (int i = 0; i < 2000; ++i)
-    {
-        if (condition())
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return condition();
 }
 } // namespace
 

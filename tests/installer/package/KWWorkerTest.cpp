@@ -28,19 +28,6 @@ Bytes pluginPackage(const std::string& name, const std::string& extraScript = {}
     return build(w);
 }
 
-// Waits, without a timed assertion on speed, until the condition holds or a generous limit passes.
-template <typename Condition>
-bool eventually(Condition condition)
-{
-    for (int i = 0; i < 2000; ++i)
-    {
-        if (condition())
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return condition();
-}
-
 class Workers : public ::testing::Test
 {
 protected:
