@@ -3,8 +3,11 @@
 #include "PackageInfo.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
+
+class KWData;
 
 // The catalogue that the wizard's pages and the workers share.
 struct InstallerModel
@@ -21,4 +24,7 @@ struct InstallerModel
     std::vector<PackageInfo> packages;
     std::string productName = "empty";
     std::string productVersion = "empty";
+    // The bundle's bytes as the Initialize worker read and verified them: the Install worker
+    // installs from these, never from the file, which the invoking user may change meanwhile.
+    std::shared_ptr<const KWData> bundle;
 };

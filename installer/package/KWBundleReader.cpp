@@ -36,44 +36,59 @@ int KWBundleReader::readBundle(std::vector<PackageInfo>& list)
     return readBundle(list, getBundlePath());
 }
 
-int KWBundleReader::readBundle(std::vector<PackageInfo>& list, const std::string& bundlePath, KWErrorText* error)
+int KWBundleReader::readBundle(std::vector<PackageInfo>& list, const std::string& bundlePath, KWErrorText* error,
+                               std::shared_ptr<const KWData>* bytes)
+{
+    list.clear();
+    if (error != nullptr)
+        error->clear();
+    if (bytes != nullptr)
+        bytes->reset();
+    // One read of the whole file: what is checked is what gets installed.
+    auto image = std::make_shared<KWData>();
+    if (!image->read(bundlePath.c_str(), 0))
+        return unreadable;
+    const int result = readBundle(list, *image, error);
+    if (bytes != nullptr)
+        *bytes = std::move(image);
+    return result;
+}
+
+int KWBundleReader::readBundle(std::vector<PackageInfo>& list, const KWData& bundle, KWErrorText* error)
 {
     using namespace KWLayout;
     list.clear();
     KWErrorText local;
     KWErrorText& verifyError = error != nullptr ? *error : local;
     verifyError.clear();
-    KWData header;
-    if (!header.readPartial(bundlePath.c_str(), bundleHeaderSize, 0) || header.getSize() < bundleHeaderSize)
+    const unsigned char* bytes = bundle.getPtr();
+    const uint64_t size = bundle.getSize();
+    if (size < bundleHeaderSize)
         return unreadable;
-    if (kw_readU32(header.getPtr()) != bundleMagic)
+    if (kw_readU32(bytes) != bundleMagic)
         return badMagic;
-    const uint32_t count = kw_readU32(header.getPtr() + bundleCountOffset);
+    const uint32_t count = kw_readU32(bytes + bundleCountOffset);
     if (count == 0)
         return noPackages;
     if (count > maxPackageCount)
         return tooManyPackages;
 
-    int64_t offset = bundleHeaderSize;
+    uint64_t offset = bundleHeaderSize;
     for (uint32_t i = 0; i < count; ++i)
     {
-        KWData head;
-        if (!head.readPartial(bundlePath.c_str(), packageHeaderSize, offset))
+        if (size - offset < packageHeaderSize)
             return badPackage;
-        const int32_t length = kw_readI32(head.getPtr() + packageLengthOffset);
-        if (length <= 0)
+        const int32_t length = kw_readI32(bytes + offset + packageLengthOffset);
+        if (length <= 0 || static_cast<uint64_t>(length) > size - offset)
             return badPackage;
-        KWData bytes;
-        if (!bytes.readPartial(bundlePath.c_str(), static_cast<size_t>(length), offset))
+        const auto* package = reinterpret_cast<const KWPackage*>(bytes + offset);
+        if (!KWWIDataHelper::verifyPackage(package, static_cast<size_t>(length), verifyError))
             return badPackage;
-        const auto* package = reinterpret_cast<const KWPackage*>(bytes.getPtr());
-        if (!KWWIDataHelper::verifyPackage(package, bytes.getSize(), verifyError))
-            return badPackage;
-        PackageInfo info = KWWIDataHelper::getPackageInfo(package, bytes.getSize());
+        PackageInfo info = KWWIDataHelper::getPackageInfo(package, static_cast<size_t>(length));
         info.packageLength = length;
-        info.bundleOffset = offset;
+        info.bundleOffset = static_cast<int64_t>(offset);
         list.push_back(std::move(info));
-        offset += length;
+        offset += static_cast<uint64_t>(length);
     }
     return ok;
 }

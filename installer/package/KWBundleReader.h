@@ -4,6 +4,9 @@
 #include "KWErrorText.h"
 #include "PackageInfo.h"
 
+class KWData;
+
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -28,8 +31,14 @@ public:
     static std::string getBundlePath();
 
     static int readBundle(std::vector<PackageInfo>& list);
-    // error, when given, receives the verifier's texts for the package that stopped the read.
-    static int readBundle(std::vector<PackageInfo>& list, const std::string& bundlePath, KWErrorText* error = nullptr);
+    // Reads the whole file once and checks it as readBundle of its bytes does. error, when
+    // given, receives the verifier's texts for the package that stopped the read; bytes, when
+    // given, the file's bytes that were read (also when the read failed later).
+    static int readBundle(std::vector<PackageInfo>& list, const std::string& bundlePath, KWErrorText* error = nullptr,
+                          std::shared_ptr<const KWData>* bytes = nullptr);
+    // The catalogue of a bundle held in memory; each entry's bundleOffset and packageLength say
+    // where its package lies in those bytes.
+    static int readBundle(std::vector<PackageInfo>& list, const KWData& bundle, KWErrorText* error = nullptr);
 
     static int buildCatalogue(InstallerModel* model, std::vector<PackageInfo>& list);
 

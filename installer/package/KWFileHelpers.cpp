@@ -1,6 +1,9 @@
 #include "KWFileHelpers.h"
 
+#include <cerrno>
+#include <cstring>
 #include <fcntl.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -57,4 +60,42 @@ std::string kw_executablePath()
             return buffer.substr(0, static_cast<size_t>(n));
     }
     return {};
+}
+
+std::string kw_systemReason(int error)
+{
+#if defined(__GLIBC__)
+    // strerror follows LC_MESSAGES; the description is the untranslated text.
+    if (const char* text = strerrordesc_np(error))
+        return text;
+#else
+    char buffer[256];
+    if (strerror_r(error, buffer, sizeof buffer) == 0)
+        return buffer;
+#endif
+    return "Error " + std::to_string(error);
+}
+
+std::string kw_randomHex(size_t bytes)
+{
+    std::string raw(bytes, '\0');
+    for (size_t done = 0; done < bytes;)
+    {
+        const ssize_t n = getrandom(raw.data() + done, bytes - done, 0);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return {};
+        done += static_cast<size_t>(n);
+    }
+    static const char digits[] = "0123456789abcdef";
+    std::string hex;
+    hex.reserve(2 * bytes);
+    for (const char c : raw)
+    {
+        const auto b = static_cast<unsigned char>(c);
+        hex += digits[b >> 4];
+        hex += digits[b & 0x0F];
+    }
+    return hex;
 }

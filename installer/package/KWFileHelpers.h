@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 // Creates one directory with exactly mode's permission bits, without touching the process's
@@ -11,3 +12,8 @@ bool kw_exists(const std::string& path);
 bool kw_setFileAttributes(const std::string& path, int mode);
 // The running program's own path, however long; empty when it cannot be read.
 std::string kw_executablePath();
+// The system's text for an errno value ("Read-only file system"), the same in every locale.
+std::string kw_systemReason(int error);
+// Lower-case hexadecimal text of that many bytes from the system's random source; empty when the
+// source fails.
+std::string kw_randomHex(size_t bytes);

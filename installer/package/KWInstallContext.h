@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -12,11 +13,15 @@ struct KWInstallContext
     std::string installRoot = "/";
     std::optional<std::string> userName; // unset: USER, else "root"
     std::optional<std::string> homeDir;  // unset: HOME, else empty
-    // Checked between nodes; when raised the package stops there and fails.
+    // Checked between nodes and while a script runs; when raised the package stops there and
+    // fails. A running script first gets scriptStopGrace to end, then its process group is ended.
     const std::atomic<bool>* stopRequested = nullptr;
-    // The shell that runs package scripts, and where their private copies are made.
+    // The shell that runs package scripts, and where their private folders are made.
     std::string shell = "/bin/sh";
     std::string scriptFolder = "/tmp";
+    // A script still running after this long is ended and fails its package.
+    std::chrono::milliseconds scriptTimeLimit = std::chrono::minutes(10);
+    std::chrono::milliseconds scriptStopGrace = std::chrono::seconds(3);
 
     std::string user() const { return userName ? *userName : environmentOr("USER", "root"); }
     std::string home() const { return homeDir ? *homeDir : environmentOr("HOME", ""); }

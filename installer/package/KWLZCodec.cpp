@@ -475,18 +475,19 @@ bool KWLZCodec::decode(const KWData* source, KWData* destination)
     if (n / 8 > inSize - KWLayout::streamHeaderSize)
         return false;
 
+    // A buffer is never sized to 0, so a stream of N = 0 never decodes.
     destination->dealloc();
-    if (n > 0 && !destination->alloc(n, false))
+    if (!destination->alloc(n, false))
         return false;
     unsigned char* out = destination->getPtr();
 
     size_t ip = KWLayout::streamHeaderSize;
     size_t op = 0;
-    bool closed = false;
+    // Each round reads one whole group, ended by its eighth token or an end-of-group token; a
+    // group cut short fails at once, so the stream ends at the end of a group.
     while (ip < inSize)
     {
         const unsigned flag = in[ip++];
-        closed = false;
         if (flag == 0 && inSize - ip >= 8 && n - op >= 8)
         {
             std::memcpy(out + op, in + ip, 8);
@@ -499,7 +500,6 @@ bool KWLZCodec::decode(const KWData* source, KWData* destination)
                                  : decodeGroup<false>(flag, in, inSize, ip, out, n, op);
         if (end == GroupEnd::fault)
             return false;
-        closed = end == GroupEnd::closed;
     }
-    return closed && op == n;
+    return op == n;
 }

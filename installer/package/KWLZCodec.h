@@ -26,8 +26,8 @@ public:
                          ProgressCallback progress, void* userData, double level);
 
     // Expands a stream into destination. True only when the stream is whole: every token inside
-    // the input and the output, exactly N bytes produced, and the stream closed by an
-    // end-of-group token on its last byte.
+    // the input and the output, exactly N bytes produced, and the input ending where a group
+    // ends (after its eighth token or at an end-of-group token). N = 0 never decodes.
     virtual bool decode(const KWData* source, KWData* destination);
 
     // Farthest distance the encoder searches: 4095 shrunk by the data's entropy at levels above 0.

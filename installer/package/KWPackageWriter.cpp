@@ -3,6 +3,7 @@
 #include "KWByteOrder.h"
 #include "KWCrypto.h"
 #include "KWData.h"
+#include "KWNodeContent.h"
 #include "KWNodeIterator.h"
 #include "KWPackage.h"
 
@@ -16,6 +17,8 @@
 #include <fcntl.h>
 #include <map>
 #include <set>
+#include <unordered_map>
+#include <unordered_set>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -28,9 +31,14 @@ constexpr int32_t defaultFolderMode = 0755;
 constexpr size_t versionCount = 4;
 constexpr size_t digestPiece = 1 << 20;
 
-bool isBelow(const std::string& path, const std::string& folder)
+// The folders a path lies in, nearest first.
+template <typename Visit>
+void forEachFolderAbove(const std::string& path, Visit visit)
 {
-    return path.size() > folder.size() && path.compare(0, folder.size(), folder) == 0 && path[folder.size()] == '/';
+    for (size_t slash = path.rfind('/'); slash != std::string::npos;
+         slash = slash == 0 ? std::string::npos : path.rfind('/', slash - 1))
+        if (!visit(path.substr(0, slash)))
+            return;
 }
 
 void putU32(std::vector<unsigned char>& out, size_t at, uint32_t v)
@@ -53,15 +61,28 @@ bool KWPackageWriter::add(Node node)
         return refuse("name too long: " + node.path);
     if (node.type == kwNodePreInstallScript && node.path.find('/') != std::string::npos)
         return refuse("a pre-install script must lie in the install folder itself: " + node.path);
-    for (const Node& other : nodes)
+    if (types.count(node.path) != 0)
+        return refuse("name used twice: " + node.path);
+    // No node lies below a file, so the nearest folder that is a node ends the search upwards.
+    bool belowFile = false;
+    forEachFolderAbove(node.path, [&](const std::string& folder) {
+        const auto above = types.find(folder);
+        if (above == types.end())
+            return true;
+        belowFile = above->second != kwNodeDirectory;
+        return false;
+    });
+    if (belowFile)
+        return refuse("node below a file: " + node.path);
+    if (node.type != kwNodeDirectory)
     {
-        if (other.path == node.path)
-            return refuse("name used twice: " + node.path);
-        if (other.type != kwNodeDirectory && isBelow(node.path, other.path))
-            return refuse("node below a file: " + node.path);
-        if (node.type != kwNodeDirectory && isBelow(other.path, node.path))
+        const std::string inside = node.path + "/";
+        const auto next = sortedPaths.lower_bound(inside);
+        if (next != sortedPaths.end() && next->compare(0, inside.size(), inside) == 0)
             return refuse("file above other nodes: " + node.path);
     }
+    types.emplace(node.path, node.type);
+    sortedPaths.insert(node.path);
     nodes.push_back(std::move(node));
     return true;
 }
@@ -94,7 +115,8 @@ bool KWPackageWriter::addTree(const std::string& diskPath, const std::string& na
     {
         if (access(diskPath.c_str(), R_OK) != 0)
             return refuse("cannot read " + diskPath);
-        return add({kwNodeFile, mode, name, {}, diskPath});
+        return add({kwNodeFile, mode, name, {}, diskPath, static_cast<uint64_t>(st.st_dev),
+                    static_cast<uint64_t>(st.st_ino), static_cast<uint64_t>(st.st_nlink)});
     }
     if (!S_ISDIR(st.st_mode))
         return refuse("special files cannot be packed: " + diskPath);
@@ -120,16 +142,17 @@ bool KWPackageWriter::addTree(const std::string& diskPath, const std::string& na
 
 std::vector<const KWPackageWriter::Node*> KWPackageWriter::ordered(std::vector<Node>& implied) const
 {
-    std::map<std::string, const Node*> folders;
+    std::unordered_map<std::string, const Node*> folders;
     for (const Node& node : nodes)
         if (node.type == kwNodeDirectory)
             folders[node.path] = &node;
-    // Every implied folder is made before any pointer to it is taken.
+    // Every implied folder is made before any pointer to it is taken. A folder already known
+    // has had the folders above it looked at.
     std::set<std::string> missing;
     for (const Node& node : nodes)
-        for (size_t slash = node.path.find('/'); slash != std::string::npos; slash = node.path.find('/', slash + 1))
-            if (folders.count(node.path.substr(0, slash)) == 0)
-                missing.insert(node.path.substr(0, slash));
+        forEachFolderAbove(node.path, [&](const std::string& folder) {
+            return folders.count(folder) == 0 && missing.insert(folder).second;
+        });
     implied.clear();
     implied.reserve(missing.size());
     for (const std::string& folder : missing)
@@ -139,14 +162,21 @@ std::vector<const KWPackageWriter::Node*> KWPackageWriter::ordered(std::vector<N
     }
 
     std::vector<const Node*> out;
-    std::set<std::string> placed;
+    std::unordered_set<std::string> placed;
+    std::vector<std::string> unplaced;
     for (const Node& node : nodes)
     {
-        for (size_t slash = node.path.find('/'); slash != std::string::npos; slash = node.path.find('/', slash + 1))
+        unplaced.clear();
+        forEachFolderAbove(node.path, [&](const std::string& folder) {
+            if (placed.count(folder) != 0)
+                return false;
+            unplaced.push_back(folder);
+            return true;
+        });
+        for (auto folder = unplaced.rbegin(); folder != unplaced.rend(); ++folder)
         {
-            const std::string folder = node.path.substr(0, slash);
-            if (placed.insert(folder).second)
-                out.push_back(folders.at(folder));
+            out.push_back(folders.at(*folder));
+            placed.insert(*folder);
         }
         if (placed.insert(node.path).second)
             out.push_back(&node);
@@ -269,7 +299,7 @@ bool KWPackageWriter::emitNode(Sink& sink, const Node& node, ProgressCallback pr
             t->tooLarge = t->tooLarge || t->sink->size() + size > static_cast<uint64_t>(INT32_MAX);
             return !t->tooLarge && t->sink->write(bytes, size);
         };
-        if (!KWLZCodec::encodeTo(content.data(), content.size(), toSink, &target, progress, userData, level))
+        if (!KWNodeContent::pack(content.data(), content.size(), toSink, &target, progress, userData, level))
             return refuse(target.tooLarge ? "package too large" : "cannot compress " + node.path);
     }
     const uint64_t nodeSize = sink.size() - at;
@@ -278,9 +308,23 @@ bool KWPackageWriter::emitNode(Sink& sink, const Node& node, ProgressCallback pr
     return putU32At(sink, at + nodeSizeOffset, static_cast<uint32_t>(nodeSize)) || refuse("cannot write the package");
 }
 
+bool KWPackageWriter::noNamesOutside() const
+{
+    std::map<std::pair<uint64_t, uint64_t>, uint64_t> namesPacked;
+    for (const Node& node : nodes)
+        if (!node.diskPath.empty())
+            ++namesPacked[{node.diskDevice, node.diskInode}];
+    for (const Node& node : nodes)
+        if (!node.diskPath.empty() && namesPacked[{node.diskDevice, node.diskInode}] < node.diskLinks)
+            return refuse("hard links to files outside the tree cannot be packed: " + node.diskPath);
+    return true;
+}
+
 bool KWPackageWriter::emit(Sink& sink, ProgressCallback progress, void* userData) const
 {
     using namespace KWLayout;
+    if (!noNamesOutside())
+        return false;
     const bool layout2 = formatVersion >= 2;
     const size_t archiveAt = layout2 ? static_cast<size_t>(archiveOffset) : packageHeaderSize;
     if (layout2 && (archiveOffset < static_cast<int32_t>(packageLayout2HeaderSize)))

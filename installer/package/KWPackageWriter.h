@@ -4,13 +4,17 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 // Builds one package record. It refuses what the installer could not install: names that are
 // absolute or have empty, "." or ".." components, duplicate names, nodes below a file, links,
 // special files, and pre-install scripts below a folder (folders are made after those scripts
-// have run). Every folder a node lies in gets a directory node ahead of it.
+// have run). It also refuses a file with a name outside the trees it packs (a hard link), which
+// would otherwise bring in a file from elsewhere unnoticed. Every folder a node lies in gets a
+// directory node ahead of it.
 class KWPackageWriter
 {
 public:
@@ -21,6 +25,10 @@ public:
         std::string path;
         std::vector<unsigned char> content; // uncompressed
         std::string diskPath;               // when set, the content is read from this file as it is packed
+        // The disk file's identity and number of names, as addTree found them.
+        uint64_t diskDevice = 0;
+        uint64_t diskInode = 0;
+        uint64_t diskLinks = 0;
     };
 
     int32_t kind = 4;
@@ -65,7 +73,11 @@ private:
     std::vector<const Node*> ordered(std::vector<Node>& implied) const;
     bool emit(Sink& sink, ProgressCallback progress, void* userData) const;
     bool emitNode(Sink& sink, const Node& node, ProgressCallback progress, void* userData) const;
+    // Refuses a disk file that has more names than the packed trees hold.
+    bool noNamesOutside() const;
 
     std::vector<Node> nodes;
+    std::unordered_map<std::string, int32_t> types; // every node's path and type
+    std::set<std::string> sortedPaths;
     mutable std::string lastError;
 };

@@ -2,13 +2,16 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 
 // The one way the library replaces a file: the bytes go to a temporary beside the target, which
 // is renamed into place on commit, so a reader, a kill or a full disk leaves either the old file
-// or the whole new one. The temporary's name depends only on the target's, so a write removes
-// the temporary that an interrupted write of the same file left behind.
+// or the whole new one. The temporary's name carries 16 random hexadecimal digits
+// (".NAME.<digits>.qdpart") and is made with O_EXCL, so nobody can guess it or put anything there
+// first; nothing that already exists is ever removed or reused.
 class KWReplacingFile
 {
 public:
@@ -36,14 +39,26 @@ public:
     // the temporary removed, on any failure since open.
     bool commit();
     void abandon();
+    // The errno of the first failure since open; 0 when nothing failed.
+    int failure() const { return lastError; }
 
+    // A fresh temporary name for leaf, as open makes them; empty when the random source fails.
     static std::string temporaryName(const std::string& leaf);
+    // True for a name of the form only temporaries have.
+    static bool isTemporaryName(std::string_view name);
+    // Removes from the open folder what an interrupted write of this process's user left: regular
+    // files with a temporary's name that belong to that user, have no other name and that keep
+    // (given the name) does not claim.
+    static void removeStale(int folderFd, const std::function<bool(const std::string&)>& keep);
 
 private:
+    bool fail(int error);
+
     int folder = -1;
     bool ownsFolder = false;
     int fd = -1;
     bool failed = false;
+    int lastError = 0;
     uint64_t written = 0;
     std::optional<int> finalMode;
     std::string target;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <atomic>
+#include <chrono>
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -7,7 +9,9 @@
 // Runs a package script with the shell as root. The shell reads the script from a private copy
 // (a folder of its own with mode 0700, made for this run and removed after it), never from the
 // install tree, where whoever can write the folder could swap the file between its writing and
-// its run. The script starts in the tree folder that holds it, with a small fixed environment.
+// its run. The script starts in that private folder, so a relative path in it never reaches a
+// folder another user controls, with a small fixed environment and no input. It runs in a
+// process group of its own, which is ended when the script outlives its time or a stop.
 class KWScriptRunner
 {
 public:
@@ -16,18 +20,36 @@ public:
         const unsigned char* content = nullptr;
         size_t size = 0;
         std::string name;           // the script's file name (its last path component)
-        int workingFolder = -1;     // open folder the script starts in; not owned
         std::vector<std::string> arguments; // after the script's path
         std::string user;           // USER
         std::string home;           // HOME
         std::string shell = "/bin/sh";
         std::string privateBase = "/tmp"; // where the private copy's folder is made
+        // Raised by whoever wants the install to end; a running script then gets stopGrace to end.
+        const std::atomic<bool>* stopRequested = nullptr;
+        std::chrono::milliseconds timeLimit = std::chrono::minutes(10);
+        std::chrono::milliseconds stopGrace = std::chrono::seconds(3);
+        // After SIGTERM the group gets this long before SIGKILL.
+        std::chrono::milliseconds termWait = std::chrono::seconds(2);
+    };
+
+    enum class Outcome
+    {
+        ran,        // the shell ended on its own (its exit status is not examined)
+        notStarted, // no private copy or no shell; reason says why
+        stopped,    // a stop was asked for and the script did not end within its grace
+        timedOut,   // the script ran past its time limit
+    };
+    struct Result
+    {
+        Outcome outcome = Outcome::notStarted;
+        std::string reason;
     };
 
     // The search path a script gets; nothing of the caller's environment reaches it.
     static const char* const searchPath;
 
-    // True once the shell has run the script (its exit status is not examined); false when it
-    // could not be started: no private copy, no shell, no working folder.
-    static bool run(const Script& script);
+    // Runs the script and waits for its end. A script that is stopped or runs out of time has
+    // its whole process group ended (SIGTERM, then SIGKILL) before this returns.
+    static Result run(const Script& script);
 };

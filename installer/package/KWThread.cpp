@@ -7,8 +7,7 @@ KWThread::KWThread(void* (*function)(void*), void* argument)
 
 KWThread::~KWThread()
 {
-    if (started && !joined)
-        pthread_detach(handle);
+    join();
 }
 
 bool KWThread::join()

@@ -7,7 +7,8 @@ class KWThread
 {
 public:
     KWThread(void* (*function)(void*), void* argument);
-    // A thread that was never joined is detached, so that it ends on its own.
+    // Waits for a thread that was never joined: it may point into its owner's state, so its
+    // owner asks it to stop before it lets go of it.
     virtual ~KWThread();
 
     KWThread(const KWThread&) = delete;
@@ -17,7 +18,6 @@ public:
     bool isStarted() const { return started; }
     // Waits for the thread's end; false when it never started or was joined already.
     bool join();
-    virtual int terminate() { return 0; }
 
 private:
     pthread_t handle{};

@@ -2,17 +2,18 @@
 
 #include "KWCrypto.h"
 #include "KWData.h"
-#include "KWFd.h"
 #include "KWFileHelpers.h"
 #include "KWInstallTree.h"
-#include "KWLZCodec.h"
+#include "KWNodeContent.h"
 #include "KWNodeIterator.h"
 
 #include "KWScriptRunner.h"
 
+#include <chrono>
 #include <cstring>
 #include <pwd.h>
 #include <unistd.h>
+#include <unordered_set>
 #include <vector>
 
 namespace
@@ -41,6 +42,37 @@ void cutAt(std::string& s, const char* word)
 constexpr int executeBits = 0111;
 constexpr int versionCount = 4;
 constexpr size_t passwordBufferSize = 16384;
+
+// "path: reason", or the path alone when there is no reason.
+std::string withReason(const std::string& path, const std::string& reason)
+{
+    return reason.empty() ? path : path + ": " + reason;
+}
+
+// A time limit as the error texts show it: "10 minutes", "1 second", "250 ms".
+std::string durationText(std::chrono::milliseconds limit)
+{
+    const long long ms = limit.count();
+    const auto counted = [](long long n, const char* unit) {
+        return std::to_string(n) + " " + unit + (n == 1 ? "" : "s");
+    };
+    if (ms > 0 && ms % 60000 == 0)
+        return counted(ms / 60000, "minute");
+    if (ms > 0 && ms % 1000 == 0)
+        return counted(ms / 1000, "second");
+    return std::to_string(ms) + " ms";
+}
+
+// Every node's relative path: what the package itself installs is never taken for a leftover.
+std::unordered_set<std::string> nodePaths(const KWPackage* package, size_t length)
+{
+    std::unordered_set<std::string> paths;
+    KWNodeIterator nodes(kw_bytes(package), length);
+    KWNodeView node;
+    while (nodes.next(node))
+        paths.emplace(node.name);
+    return paths;
+}
 
 // Root, and the user the install is for when the system knows them.
 KWFolderTrust trustFor(const KWInstallContext& context)
@@ -180,9 +212,9 @@ bool KWWIDataHelper::mkdirRecursive(std::string path, int mode)
     return kw_exists(path);
 }
 
-bool KWWIDataHelper::executeScriptFile(const KWInstallTree& tree, const std::string& relativePath,
-                                       const KWData& content, const std::string& productName,
-                                       const KWInstallContext& context, KWErrorText& error)
+bool KWWIDataHelper::executeScriptFile(const std::string& relativePath, const KWData& content,
+                                       const std::string& productName, const KWInstallContext& context,
+                                       KWErrorText& error)
 {
     KWScriptRunner::Script script;
     script.content = content.getPtr();
@@ -197,30 +229,42 @@ bool KWWIDataHelper::executeScriptFile(const KWInstallTree& tree, const std::str
     script.arguments.push_back(script.home);
     script.shell = context.shell;
     script.privateBase = context.scriptFolder;
-    KWFd folder{tree.openFolderOf(relativePath)};
-    script.workingFolder = folder.fd;
-    if (!KWScriptRunner::run(script))
+    script.stopRequested = context.stopRequested;
+    script.timeLimit = context.scriptTimeLimit;
+    script.stopGrace = context.scriptStopGrace;
+    const KWScriptRunner::Result result = KWScriptRunner::run(script);
+    switch (result.outcome)
     {
-        error.set("Error", "No command processor available");
+    case KWScriptRunner::Outcome::ran: return true;
+    case KWScriptRunner::Outcome::notStarted:
+        error.set("Error", "Couldn't execute script file." + (result.reason.empty() ? "" : " " + result.reason));
+        return false;
+    case KWScriptRunner::Outcome::stopped:
+        error.set("Error", "Installation stopped. The script " + script.name + " was ended.");
+        return false;
+    case KWScriptRunner::Outcome::timedOut:
+        error.set("Error", "The script " + script.name + " ran longer than " + durationText(context.scriptTimeLimit)
+                               + " and was ended.");
         return false;
     }
-    return true;
+    return false;
 }
 
-bool KWWIDataHelper::deleteScriptFile(const KWInstallTree& tree, const std::string& relativePath, KWErrorText&)
+bool KWWIDataHelper::deleteScriptFile(KWInstallTree& tree, const std::string& relativePath, KWErrorText&)
 {
+    // The script may have moved folders of the tree: its way is walked afresh.
+    tree.forgetFolders();
     tree.removeFile(relativePath);
     return true;
 }
 
-bool KWWIDataHelper::handleNodes(const KWPackage* package, size_t length, int pass, const KWInstallTree& tree,
+bool KWWIDataHelper::handleNodes(const KWPackage* package, size_t length, int pass, KWInstallTree& tree,
                                  const std::string& productName, const KWInstallContext& context, KWErrorText& error)
 {
     if (package == nullptr)
         return false;
     KWNodeIterator nodes(kw_bytes(package), length);
     KWNodeView node;
-    KWLZCodec codec;
     while (true)
     {
         if (context.stopRequested != nullptr && context.stopRequested->load(std::memory_order_acquire))
@@ -238,17 +282,12 @@ bool KWWIDataHelper::handleNodes(const KWPackage* package, size_t length, int pa
         const bool script = node.type == kwNodePreInstallScript || node.type == kwNodePostInstallScript;
         bool modeSet = false;
         bool decoded = false;
+        bool written = false;
         KWData content;
 
         if (node.type == kwNodeFile || script)
         {
-            KWData packed;
-            if (node.contentSize > 0)
-            {
-                packed.alloc(node.contentSize, false);
-                std::memcpy(packed.getPtr(), node.content, node.contentSize);
-            }
-            decoded = codec.decode(&packed, &content);
+            decoded = KWNodeContent::unpack(node.content, node.contentSize, content);
             if (!decoded && !tolerated)
             {
                 error.set("Error", "Unpack failed.");
@@ -266,58 +305,66 @@ bool KWWIDataHelper::handleNodes(const KWPackage* package, size_t length, int pa
                 const int mode = script ? node.mode | executeBits : node.mode;
                 switch (tree.writeFile(relative, content.getPtr(), content.getSize(), mode))
                 {
-                case KWInstallTree::WriteResult::written: modeSet = true; break;
+                case KWInstallTree::WriteResult::written:
+                    modeSet = true;
+                    written = true;
+                    break;
                 case KWInstallTree::WriteResult::cannotOpen:
                     if (!tolerated)
                     {
-                        error.set("Couldn't set file attributes", path);
+                        error.set("Couldn't set file attributes", withReason(path, tree.reason()));
                         return false;
                     }
                     modeSet = true;
                     break;
                 case KWInstallTree::WriteResult::cannotWrite:
-                    error.set("Couldn't write file.", path);
+                    error.set("Couldn't write file.", withReason(path, tree.reason()));
                     return false;
                 }
             }
         }
         else if (node.type == kwNodeDirectory)
         {
-            if (!tree.exists(relative) && !tree.createDirectory(relative))
+            switch (tree.prepareFolder(relative, node.mode))
             {
-                error.set("Couldn't create directory.", path);
+            case KWInstallTree::FolderResult::ready: break;
+            case KWInstallTree::FolderResult::cannotCreate:
+                error.set("Couldn't create directory.", withReason(path, tree.reason()));
                 return false;
+            case KWInstallTree::FolderResult::cannotSetMode:
+                if (!tolerated)
+                {
+                    error.set("Couldn't set file attributes", withReason(path, tree.reason()));
+                    return false;
+                }
+                break;
             }
+            modeSet = true;
         }
         else
         {
             continue;
         }
 
-        if (!modeSet)
+        if (!modeSet && !tree.setFileMode(relative, node.mode) && !tolerated)
         {
-            const bool set = node.type == kwNodeDirectory ? tree.setDirectoryMode(relative, node.mode)
-                                                          : tree.setFileMode(relative, node.mode);
-            if (!set && !tolerated)
-            {
-                error.set("Couldn't set file attributes", path);
-                return false;
-            }
+            error.set("Couldn't set file attributes", withReason(path, tree.reason()));
+            return false;
         }
 
         if (script)
         {
             // Only what the package holds runs: a script that did not decode cannot be started.
-            if (!decoded || !executeScriptFile(tree, relative, content, productName, context, error))
-            {
+            bool ran = decoded;
+            if (!decoded)
                 error.set("Error", "Couldn't execute script file.");
+            else
+                ran = executeScriptFile(relative, content, productName, context, error);
+            // The tree's copy goes whatever became of the run; what was there before it stays.
+            if (written)
+                deleteScriptFile(tree, relative, error);
+            if (!ran)
                 return false;
-            }
-            if (!deleteScriptFile(tree, relative, error))
-            {
-                error.set("Error", "Couldn't delete script file.");
-                return false;
-            }
         }
     }
     return walkEndedCleanly(nodes, error);
@@ -337,7 +384,7 @@ bool KWWIDataHelper::installPackage(const KWPackage* package, size_t length, std
     {
         if (kind == kwKindDocumentation && !name.empty() && !KWNodeIterator::isSafeRelativePath(name))
         {
-            error.set("Couldn't create directory.", getRootPath(kind, platform, name));
+            error.set("Couldn't create directory.", withReason(getRootPath(kind, platform, name), "Not a folder name"));
             return false;
         }
         targetPath = getRootPath(kind, platform, name);
@@ -351,15 +398,16 @@ bool KWWIDataHelper::installPackage(const KWPackage* package, size_t length, std
     std::string folder;
     if (!KWInstallTree::normaliseFolder(targetPath, folder))
     {
-        error.set("Couldn't create directory.", context.resolve(targetPath));
+        error.set("Couldn't create directory.", withReason(context.resolve(targetPath), "Not an absolute path without \"..\""));
         return false;
     }
     KWInstallTree tree;
     if (!tree.open(context.installRoot, folder, trustFor(context), context.resolve(folder)))
     {
-        error.set("Couldn't create directory.", context.resolve(folder));
+        error.set("Couldn't create directory.", withReason(context.resolve(folder), tree.reason()));
         return false;
     }
+    tree.setPackagePaths(nodePaths(package, length));
     const int passes[] = {kwNodePreInstallScript, kwNodeDirectory, kwNodeFile, kwNodePostInstallScript};
     for (const int pass : passes)
     {

@@ -28,18 +28,18 @@ public:
     static bool installPackage(const KWPackage* package, size_t length, std::string targetPath, KWErrorText& error,
                                const KWInstallContext& context = {});
     // One pass over the archive: the nodes whose type equals pass.
-    static bool handleNodes(const KWPackage* package, size_t length, int pass, const KWInstallTree& tree,
+    static bool handleNodes(const KWPackage* package, size_t length, int pass, KWInstallTree& tree,
                             const std::string& productName, const KWInstallContext& context, KWErrorText& error);
 
     static std::string getRootPath(int kind, int platform, std::string name);
     static bool mkdirRecursive(std::string path, int mode);
     // Runs the script's content (as the package holds it, never the copy in the tree) with the
-    // shell, starting in the tree folder that holds the script; its exit status is not examined.
-    // False when it could not be started.
-    static bool executeScriptFile(const KWInstallTree& tree, const std::string& relativePath,
-                                  const KWData& content, const std::string& productName,
-                                  const KWInstallContext& context, KWErrorText& error);
-    static bool deleteScriptFile(const KWInstallTree& tree, const std::string& relativePath, KWErrorText& error);
+    // shell, starting in a private folder of its own; its exit status is not examined. False
+    // when it could not be started, was stopped or ran past its time limit.
+    static bool executeScriptFile(const std::string& relativePath, const KWData& content,
+                                  const std::string& productName, const KWInstallContext& context,
+                                  KWErrorText& error);
+    static bool deleteScriptFile(KWInstallTree& tree, const std::string& relativePath, KWErrorText& error);
 
 private:
     // A walk that stopped on a malformed archive or node fails its package with the matching text.

@@ -2,6 +2,7 @@
 
 #include "KWBundleReader.h"
 #include "KWData.h"
+#include "KWPackage.h"
 #include "KWThread.h"
 #include "KWWIDataHelper.h"
 #include "KWWorkerState.h"
@@ -45,13 +46,15 @@ void* KWWorker::initializeWorker(void* argument)
     try
     {
         std::vector<PackageInfo> list;
-        const int read = KWBundleReader::readBundle(list, bundlePathOf(*state), &error);
+        std::shared_ptr<const KWData> bundle;
+        const int read = KWBundleReader::readBundle(list, bundlePathOf(*state), &error, &bundle);
         if (read != KWBundleReader::ok)
         {
             state->model->errorCode = read;
         }
         else
         {
+            state->model->bundle = std::move(bundle);
             const int built = KWBundleReader::buildCatalogue(state->model, list);
             state->model->errorCode = built;
             if (built == KWBundleReader::ok)
@@ -68,20 +71,21 @@ void* KWWorker::initializeWorker(void* argument)
     return nullptr;
 }
 
-bool KWWorker::installListedPackage(const PackageInfo& entry, const std::string& bundlePath,
-                                    const KWInstallContext& context, KWErrorText& error)
+bool KWWorker::installListedPackage(const PackageInfo& entry, const KWData* bundle, const KWInstallContext& context,
+                                    KWErrorText& error)
 {
-    KWData bytes;
-    if (entry.packageLength <= 0
-        || !bytes.readPartial(bundlePath.c_str(), static_cast<size_t>(entry.packageLength), entry.bundleOffset))
+    const uint64_t size = bundle != nullptr ? bundle->getSize() : 0;
+    if (entry.packageLength <= 0 || entry.bundleOffset < 0 || static_cast<uint64_t>(entry.bundleOffset) > size
+        || static_cast<uint64_t>(entry.packageLength) > size - static_cast<uint64_t>(entry.bundleOffset))
     {
         error.set("Error", "Couldn't read the package.");
         return false;
     }
-    const auto* package = reinterpret_cast<const KWPackage*>(bytes.getPtr());
-    if (!KWWIDataHelper::verifyPackage(package, bytes.getSize(), error))
+    const auto* package = reinterpret_cast<const KWPackage*>(bundle->getPtr() + entry.bundleOffset);
+    const auto length = static_cast<size_t>(entry.packageLength);
+    if (!KWWIDataHelper::verifyPackage(package, length, error))
         return false;
-    return KWWIDataHelper::installPackage(package, bytes.getSize(), entry.targetPath, error, context);
+    return KWWIDataHelper::installPackage(package, length, entry.targetPath, error, context);
 }
 
 void* KWWorker::installWorker(void* argument)
@@ -98,7 +102,8 @@ void* KWWorker::installWorker(void* argument)
         state->status.store(KWWorkerState::running, std::memory_order_relaxed);
         state->percent.store(0, std::memory_order_relaxed);
 
-        const std::string bundlePath = bundlePathOf(*state);
+        // The bytes the Initialize worker verified; the file is not read again.
+        const std::shared_ptr<const KWData> bundle = state->model->bundle;
         KWInstallContext context = state->context;
         context.stopRequested = &state->stopRequested;
 
@@ -110,7 +115,7 @@ void* KWWorker::installWorker(void* argument)
             bool ok = false;
             try
             {
-                ok = installListedPackage(entry, bundlePath, context, error);
+                ok = installListedPackage(entry, bundle.get(), context, error);
             }
             catch (...)
             {

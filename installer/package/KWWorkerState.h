@@ -23,11 +23,13 @@ struct KWWorkerState
     std::atomic<int32_t> status{running};
     std::atomic<int32_t> percent{0};
     InstallerModel* model = nullptr; // not owned
-    std::string bundlePath;          // empty: the application's own bundle
+    std::string bundlePath;          // read by the Initialize worker; empty: the application's own bundle
     KWInstallContext context;
     // This run's failure: for Initialize the verifier's texts of the package that stopped the
     // read, for Install the texts of the package marked failed; empty when nothing failed.
     KWErrorText lastError;
-    // Raised by the application to stop the Install worker between two nodes.
+    // Raised by the application to end the install: the Install worker stops between two nodes
+    // or ends a running script after a short grace, fails that package and publishes its final
+    // status within seconds. Raising it is all the application does; it then waits for that status.
     std::atomic<bool> stopRequested{false};
 };

@@ -14,6 +14,14 @@ constexpr uint32_t firstSurrogate = 0xD800;
 constexpr uint32_t lastSurrogate = 0xDFFF;
 constexpr uint32_t lastCodePoint = 0x10FFFF;
 
+// Characters that change how the text around them is shown without being seen themselves: the
+// bidirectional controls (embeddings, overrides, isolates, marks) and the zero-width ones.
+bool isInvisibleFormat(uint32_t c)
+{
+    return (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069) || c == 0x200E || c == 0x200F || c == 0x061C
+           || (c >= 0x200B && c <= 0x200D) || c == 0x2060 || c == 0xFEFF;
+}
+
 void appendHex(std::string& out, const char* format, uint32_t value)
 {
     char buffer[16];
@@ -94,7 +102,8 @@ std::string printableText(std::string_view text)
                 appendHex(out, "\\x%02X", c);
                 used = 1;
             }
-            else if (codePoint <= lastC1Control || codePoint == lineSeparator || codePoint == paragraphSeparator)
+            else if (codePoint <= lastC1Control || codePoint == lineSeparator || codePoint == paragraphSeparator
+                     || isInvisibleFormat(codePoint))
                 appendHex(out, "\\u%04X", codePoint);
             else
                 out.append(text.substr(0, used));

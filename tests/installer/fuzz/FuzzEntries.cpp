@@ -6,8 +6,10 @@
 #include "KWData.h"
 #include "KWInstallTree.h"
 #include "KWLZCodec.h"
+#include "KWNodeContent.h"
 #include "KWNodeIterator.h"
 #include "KWPackage.h"
+#include "KWReplacingFile.h"
 #include "KWWIDataHelper.h"
 #include "TempFolder.h"
 
@@ -51,13 +53,10 @@ void fixDigest(unsigned char* package, size_t size)
     std::memcpy(package + packageDigestOffset, md5.digest, sizeof md5.digest);
 }
 
-// A name as the install's temporaries have: ".NAME.qdpart".
+// A name as the install's temporaries have.
 bool isTemporary(const std::string& path)
 {
-    const std::string leaf = path.substr(path.rfind('/') + 1);
-    const std::string suffix = ".qdpart";
-    return leaf.size() > suffix.size() + 1 && leaf[0] == '.'
-           && leaf.compare(leaf.size() - suffix.size(), suffix.size(), suffix) == 0;
+    return KWReplacingFile::isTemporaryName(path.substr(path.rfind('/') + 1));
 }
 
 // An exact-size heap copy with its digest fixed up, so that any read past the end is caught.
@@ -141,8 +140,15 @@ bool fuzzRoundTrip(const uint8_t* data, size_t size)
     load(in, data, size);
     const double level = size > 0 ? (data[0] % 4) * 0.5 : 0.0;
     KWLZCodec codec;
-    return codec.encode(&in, &packed, nullptr, nullptr, level) && codec.decode(&packed, &back)
-           && back.getSize() == size && (size == 0 || std::memcmp(back.getPtr(), data, size) == 0);
+    if (!codec.encode(&in, &packed, nullptr, nullptr, level))
+        return false;
+    // A stream of N = 0 never decodes; an empty file is a node without content instead.
+    if (size == 0)
+    {
+        KWData none;
+        return !codec.decode(&packed, &back) && KWNodeContent::unpack(nullptr, 0, none) && none.getSize() == 0;
+    }
+    return codec.decode(&packed, &back) && back.getSize() == size && std::memcmp(back.getPtr(), data, size) == 0;
 }
 
 bool fuzzInstall(const uint8_t* data, size_t size)

@@ -14,7 +14,8 @@ bool fuzzStream(const uint8_t* data, size_t size);
 bool fuzzPackage(const uint8_t* data, size_t size);
 // A bundle file (each package's digest fixed up) for the reader and the catalogue.
 bool fuzzBundle(const uint8_t* data, size_t size);
-// Plain data: encoded and decoded again it comes back unchanged.
+// Plain data: encoded and decoded again it comes back unchanged (empty data, whose stream never
+// decodes, is a node without content).
 bool fuzzRoundTrip(const uint8_t* data, size_t size);
 // A package record (digest fixed up) that the verifier accepts is installed into a fresh root:
 // nothing appears beside the root, the file beside it keeps its bytes and mode, no temporary is

@@ -8,8 +8,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
 #include <ostream>
+#include <sys/types.h>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -78,4 +81,29 @@ inline void renameNode(Bytes& package, const std::string& from, const std::strin
 inline void putField(Bytes& bytes, size_t at, uint32_t value)
 {
     kw_writeU32(bytes.data() + at, value);
+}
+
+// No such user on the machine: what they own belongs to "another user".
+constexpr uid_t otherUser = 12345;
+
+// Bytes that do not compress, the same in every run.
+inline Bytes noiseBytes(size_t n)
+{
+    Bytes bytes(n);
+    for (size_t i = 0; i < n; ++i)
+        bytes[i] = static_cast<unsigned char>((i * 2654435761u) >> 13);
+    return bytes;
+}
+
+// Waits, without a timed assertion on speed, until the condition holds or a generous limit passes.
+template <typename Condition>
+bool eventually(Condition condition)
+{
+    for (int i = 0; i < 2000; ++i)
+    {
+        if (condition())
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return condition();
 }

@@ -2,14 +2,20 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
+#include <cstdio>
+#include <memory>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 TEST_F(Install, PassOrderAndModes)
 {
+    // Scripts start in a private folder of their own: they name the install folder in full.
+    const std::string d = root + "/" + vst3Folder;
     KWPackageWriter w = plugin();
     w.addScript(false, "pre.sh",
-                "d=$(pwd)\n"
+                "d='" + d + "'\n"
                 "if [ -d \"$d/Tavro.vst3\" ]; then echo pre:folder >> \"$d/order.log\"; else echo pre:nothing >> \"$d/order.log\"; fi\n");
     w.addDirectory("Tavro.vst3", 0750);
     w.addDirectory("Tavro.vst3/Contents", 0700);
@@ -17,7 +23,7 @@ TEST_F(Install, PassOrderAndModes)
     w.addFile("Tavro.vst3/Contents/tool", bytesOf("#!/bin/sh\n"), 0777);
     w.addFile("Tavro.vst3/Contents/empty", {}, 0600);
     w.addScript(true, "Tavro.vst3/post.sh",
-                "d=$(pwd)/..\n"
+                "d='" + d + "'\n"
                 "if [ -f \"$d/Tavro.vst3/Contents/plain\" ]; then echo post:file >> \"$d/order.log\"; fi\n"
                 "exit 3\n");
     ASSERT_TRUE(install(build(w))) << error;
@@ -47,7 +53,7 @@ TEST_F(Install, ScriptArgumentsArriveUnchanged)
 {
     const std::string product = "Ta \"v' ro; $(touch pwned) `touch pwned` *";
     const std::string report =
-        "d=$(pwd)\n"
+        "d='" + root + "/" + vst3Folder + "'\n"
         "echo \"$#\" > \"$d/args-$(basename \"$0\")\"\n"
         "for a in \"$@\"; do printf '%s\\n' \"$a\" >> \"$d/args-$(basename \"$0\")\"; done\n";
     KWPackageWriter w = plugin();
@@ -68,7 +74,7 @@ TEST_F(Install, ScriptArgumentsFromTheEnvironment)
 {
     KWPackageWriter w;
     w.kind = kwKindDocumentation;
-    w.addScript(true, "post.sh", "echo \"$#|$1|$2\" > args\n");
+    w.addScript(true, "post.sh", "echo \"$#|$1|$2\" > '" + root + "/Applications/Ostrevan/args'\n");
     const Bytes package = build(w);
 
     const char* oldUser = std::getenv("USER");
@@ -251,8 +257,7 @@ TEST_F(Install, NodeFailures)
     putField(noFolder, firstNodeAt + 8, 7);
     KWPackageWriter::seal(noFolder);
     EXPECT_FALSE(install(noFolder));
-    EXPECT_EQ(error.title, "Couldn't set file attributes");
-    EXPECT_EQ(error.text, inFolder("Missing/bin"));
+    EXPECT_EQ(error, (KWErrorText{"Couldn't set file attributes", inFolder("Missing/bin") + ": No such file or directory"}));
 
     // Content that does not decode.
     KWPackageWriter c = plugin();
@@ -309,4 +314,132 @@ TEST_F(Install, StopsBetweenNodesWhenAsked)
     w.addFile("bin", bytesOf("x"));
     EXPECT_FALSE(install(build(w)));
     EXPECT_EQ(modeOf(inFolder("bin")), -1);
+}
+
+namespace
+{
+// A small file system of its own at a folder, when the system lets the test mount one.
+class SmallFileSystem
+{
+public:
+    SmallFileSystem(const std::string& at, unsigned long flags, const char* options) : at(at)
+    {
+        mkdir(at.c_str(), 0755);
+        mounted = mount("tmpfs", at.c_str(), "tmpfs", flags, options) == 0;
+    }
+    ~SmallFileSystem()
+    {
+        if (mounted)
+            umount2(at.c_str(), MNT_DETACH);
+    }
+    SmallFileSystem(const SmallFileSystem&) = delete;
+    SmallFileSystem& operator=(const SmallFileSystem&) = delete;
+
+    bool mounted = false;
+
+private:
+    std::string at;
+};
+
+// Sets the process's locale for one scope.
+class ProcessLocale
+{
+public:
+    explicit ProcessLocale(const char* name) : old(std::setlocale(LC_ALL, nullptr)) { std::setlocale(LC_ALL, name); }
+    ~ProcessLocale() { std::setlocale(LC_ALL, old.c_str()); }
+
+private:
+    std::string old;
+};
+} // namespace
+
+// Each failure of the engine names its path and the system's reason, in the same words
+// whatever the process's locale.
+TEST_F(Install, ErrorTextsSayWhy)
+{
+    const std::string folder = vst3Folder; // below the root
+    const std::string onTheWay = folder.substr(0, folder.find('/'));
+    const struct
+    {
+        const char* what;
+        void (*setUp)(const std::string& root, const std::string& folder, const std::string& onTheWay);
+        const char* title;
+        std::string text; // after the root
+        const char* mountOptions = nullptr; // the root is a small file system of its own
+        unsigned long mountFlags = 0;
+    } cases[] = {
+        {"a read-only root", [](const std::string&, const std::string&, const std::string&) {},
+         "Couldn't create directory.", "/" + folder + ": Read-only file system", "size=64k", MS_RDONLY},
+        {"a file on the way",
+         [](const std::string& root, const std::string&, const std::string& way) { writeBytes(root + "/" + way, bytesOf("file")); },
+         "Couldn't create directory.", "/" + folder + ": Not a directory"},
+        {"a folder everybody may write on the way",
+         [](const std::string& root, const std::string&, const std::string& way) {
+             ASSERT_EQ(mkdir((root + "/" + way).c_str(), 0755), 0);
+             ASSERT_EQ(chmod((root + "/" + way).c_str(), 0777), 0);
+         },
+         "Couldn't create directory.", "/" + folder + ": Writable by other users"},
+        {"a link of another user on the way",
+         [](const std::string& root, const std::string&, const std::string& way) {
+             ASSERT_EQ(mkdir((root + "/elsewhere").c_str(), 0755), 0);
+             ASSERT_EQ(symlink("elsewhere", (root + "/" + way).c_str()), 0);
+             ASSERT_EQ(lchown((root + "/" + way).c_str(), otherUser, otherUser), 0);
+         },
+         "Couldn't create directory.", "/" + folder + ": A link of another user"},
+        {"a file where the package's folder belongs",
+         [](const std::string& root, const std::string& f, const std::string&) {
+             ASSERT_TRUE(KWWIDataHelper::mkdirRecursive(root + "/" + f, 0755));
+             writeBytes(root + "/" + f + "/Tavro.vst3", bytesOf("file"));
+         },
+         "Couldn't set file attributes", "/" + folder + "/Tavro.vst3: Not a directory"},
+        {"a link where the package's folder belongs",
+         [](const std::string& root, const std::string& f, const std::string&) {
+             ASSERT_TRUE(KWWIDataHelper::mkdirRecursive(root + "/" + f + "/elsewhere", 0755));
+             ASSERT_EQ(symlink("elsewhere", (root + "/" + f + "/Tavro.vst3").c_str()), 0);
+         },
+         "Couldn't set file attributes", "/" + folder + "/Tavro.vst3: Is a symbolic link"},
+        {"the package's folder of another user",
+         [](const std::string& root, const std::string& f, const std::string&) {
+             ASSERT_TRUE(KWWIDataHelper::mkdirRecursive(root + "/" + f + "/Tavro.vst3", 0755));
+             ASSERT_EQ(chown((root + "/" + f + "/Tavro.vst3").c_str(), otherUser, otherUser), 0);
+         },
+         "Couldn't create directory.", "/" + folder + "/Tavro.vst3: Belongs to another user"},
+        {"a folder where a file belongs",
+         [](const std::string& root, const std::string& f, const std::string&) {
+             ASSERT_TRUE(KWWIDataHelper::mkdirRecursive(root + "/" + f + "/Tavro.vst3/bin", 0755));
+         },
+         "Couldn't write file.", "/" + folder + "/Tavro.vst3/bin: Is a directory"},
+        {"a full disk", [](const std::string&, const std::string&, const std::string&) {},
+         "Couldn't write file.", "/" + folder + "/Tavro.vst3/bin: No space left on device", "size=64k", 0},
+    };
+    KWPackageWriter w = plugin();
+    w.addDirectory("Tavro.vst3");
+    w.addFile("Tavro.vst3/bin", noiseBytes(256 * 1024));
+    const Bytes package = build(w);
+
+    const ProcessLocale german("de_DE.UTF-8");
+    for (const auto& c : cases)
+    {
+        TempFolder fresh;
+        root = fresh / "root";
+        context.installRoot = root;
+        std::unique_ptr<SmallFileSystem> small;
+        if (c.mountOptions != nullptr)
+        {
+            small = std::make_unique<SmallFileSystem>(root, c.mountFlags, c.mountOptions);
+            if (!small->mounted)
+            {
+                std::printf("skipped \"%s\": no file system of its own can be mounted here\n", c.what);
+                continue;
+            }
+        }
+        else
+        {
+            ASSERT_EQ(mkdir(root.c_str(), 0755), 0);
+        }
+        c.setUp(root, folder, onTheWay);
+        EXPECT_FALSE(install(package)) << c.what;
+        EXPECT_EQ(error, (KWErrorText{c.title, root + c.text})) << c.what;
+    }
+    root = tmp / "root";
 }

@@ -1,8 +1,10 @@
 #include "InstallFixture.h"
+#include "KWInstallTree.h"
 #include "KWReplacingFile.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <pwd.h>
 #include <sys/resource.h>
@@ -12,9 +14,6 @@
 
 namespace
 {
-// No such user on the machine: what they own belongs to "another user".
-constexpr uid_t otherUser = 12345;
-
 enum class Planted
 {
     rootLink,      // a link of root's, to a folder inside the root
@@ -39,9 +38,10 @@ enum class Place
 enum class Answer
 {
     installs,
-    folderRefused,   // "Couldn't create directory." for the install folder
-    nodeModeRefused, // "Couldn't set file attributes" for the folder node
-    fileRefused,     // "Couldn't write file." for the file node
+    folderRefused,     // "Couldn't create directory." for the install folder
+    folderNodeRefused, // "Couldn't create directory." for the folder node
+    nodeModeRefused,   // "Couldn't set file attributes" for the folder node
+    fileRefused,       // "Couldn't write file." for the file node
 };
 
 const char* nameOf(Planted p)
@@ -99,48 +99,53 @@ protected:
 } // namespace
 
 // An entry planted at the install folder, at a folder on its way or at a node: the answer, its
-// text, and that nothing outside the root changed (the fixture checks the sentinel's modes and
-// contents), nor the planted entry when the install refused it.
+// text with the reason, and that nothing outside the root changed (the fixture checks the
+// sentinel's modes and contents), nor the planted entry when the install refused it.
 TEST_F(PlantedEntries, AnswerAndNothingOutsideChanges)
 {
+    const char* const notAFolder = "Not a directory";
+    const char* const aLink = "Is a symbolic link";
+    const char* const another = "Belongs to another user";
     const struct
     {
         Place place;
         Planted what;
         Answer answer;
+        const char* reason; // after the path in the error text
     } cases[] = {
-        {Place::installFolder, Planted::rootLink, Answer::installs},
-        {Place::installFolder, Planted::userLink, Answer::folderRefused},
-        {Place::installFolder, Planted::hardLink, Answer::folderRefused},
-        {Place::installFolder, Planted::file, Answer::folderRefused},
-        {Place::installFolder, Planted::fifo, Answer::folderRefused},
-        {Place::installFolder, Planted::folder, Answer::installs},
-        {Place::installFolder, Planted::userFolder, Answer::folderRefused},
-        {Place::installFolder, Planted::openFolder, Answer::folderRefused},
-        {Place::installFolder, Planted::stickyFolder, Answer::installs},
-        {Place::onTheWay, Planted::rootLink, Answer::installs},
-        {Place::onTheWay, Planted::userLink, Answer::folderRefused},
-        {Place::onTheWay, Planted::hardLink, Answer::folderRefused},
-        {Place::onTheWay, Planted::file, Answer::folderRefused},
-        {Place::onTheWay, Planted::fifo, Answer::folderRefused},
-        {Place::onTheWay, Planted::folder, Answer::installs},
-        {Place::onTheWay, Planted::userFolder, Answer::folderRefused},
-        {Place::onTheWay, Planted::openFolder, Answer::folderRefused},
-        {Place::onTheWay, Planted::stickyFolder, Answer::installs},
-        {Place::directoryNode, Planted::rootLink, Answer::nodeModeRefused},
-        {Place::directoryNode, Planted::userLink, Answer::nodeModeRefused},
-        {Place::directoryNode, Planted::hardLink, Answer::nodeModeRefused},
-        {Place::directoryNode, Planted::file, Answer::nodeModeRefused},
-        {Place::directoryNode, Planted::fifo, Answer::nodeModeRefused},
-        {Place::directoryNode, Planted::folder, Answer::installs},
-        {Place::directoryNode, Planted::userFolder, Answer::installs},
-        {Place::directoryNode, Planted::openFolder, Answer::installs},
-        {Place::fileNode, Planted::rootLink, Answer::installs}, // the link is replaced, not followed
-        {Place::fileNode, Planted::userLink, Answer::installs},
-        {Place::fileNode, Planted::hardLink, Answer::installs},    // the name is replaced
-        {Place::fileNode, Planted::file, Answer::installs},
-        {Place::fileNode, Planted::fifo, Answer::installs},
-        {Place::fileNode, Planted::folder, Answer::fileRefused},
+        {Place::installFolder, Planted::rootLink, Answer::installs, nullptr},
+        {Place::installFolder, Planted::userLink, Answer::folderRefused, "A link of another user"},
+        {Place::installFolder, Planted::hardLink, Answer::folderRefused, notAFolder},
+        {Place::installFolder, Planted::file, Answer::folderRefused, notAFolder},
+        {Place::installFolder, Planted::fifo, Answer::folderRefused, notAFolder},
+        {Place::installFolder, Planted::folder, Answer::installs, nullptr},
+        {Place::installFolder, Planted::userFolder, Answer::folderRefused, another},
+        {Place::installFolder, Planted::openFolder, Answer::folderRefused, "Writable by other users"},
+        {Place::installFolder, Planted::stickyFolder, Answer::installs, nullptr},
+        {Place::onTheWay, Planted::rootLink, Answer::installs, nullptr},
+        {Place::onTheWay, Planted::userLink, Answer::folderRefused, "A link of another user"},
+        {Place::onTheWay, Planted::hardLink, Answer::folderRefused, notAFolder},
+        {Place::onTheWay, Planted::file, Answer::folderRefused, notAFolder},
+        {Place::onTheWay, Planted::fifo, Answer::folderRefused, notAFolder},
+        {Place::onTheWay, Planted::folder, Answer::installs, nullptr},
+        {Place::onTheWay, Planted::userFolder, Answer::folderRefused, another},
+        {Place::onTheWay, Planted::openFolder, Answer::folderRefused, "Writable by other users"},
+        {Place::onTheWay, Planted::stickyFolder, Answer::installs, nullptr},
+        {Place::directoryNode, Planted::rootLink, Answer::nodeModeRefused, aLink},
+        {Place::directoryNode, Planted::userLink, Answer::nodeModeRefused, aLink},
+        {Place::directoryNode, Planted::hardLink, Answer::nodeModeRefused, notAFolder},
+        {Place::directoryNode, Planted::file, Answer::nodeModeRefused, notAFolder},
+        {Place::directoryNode, Planted::fifo, Answer::nodeModeRefused, notAFolder},
+        {Place::directoryNode, Planted::folder, Answer::installs, nullptr},
+        // Whoever owns the package's folder can put links into it that a script would follow.
+        {Place::directoryNode, Planted::userFolder, Answer::folderNodeRefused, another},
+        {Place::directoryNode, Planted::openFolder, Answer::installs, nullptr},
+        {Place::fileNode, Planted::rootLink, Answer::installs, nullptr}, // the link is replaced, not followed
+        {Place::fileNode, Planted::userLink, Answer::installs, nullptr},
+        {Place::fileNode, Planted::hardLink, Answer::installs, nullptr}, // the name is replaced
+        {Place::fileNode, Planted::file, Answer::installs, nullptr},
+        {Place::fileNode, Planted::fifo, Answer::installs, nullptr},
+        {Place::fileNode, Planted::folder, Answer::fileRefused, "Is a directory"},
     };
     KWPackageWriter w = plugin();
     w.addDirectory("Tavro.vst3", 0750);
@@ -175,15 +180,19 @@ TEST_F(PlantedEntries, AnswerAndNothingOutsideChanges)
             break;
         case Answer::folderRefused:
             EXPECT_FALSE(installed) << what;
-            EXPECT_EQ(error, (KWErrorText{"Couldn't create directory.", installFolder})) << what;
+            EXPECT_EQ(error, (KWErrorText{"Couldn't create directory.", installFolder + ": " + c.reason})) << what;
+            break;
+        case Answer::folderNodeRefused:
+            EXPECT_FALSE(installed) << what;
+            EXPECT_EQ(error, (KWErrorText{"Couldn't create directory.", at + ": " + c.reason})) << what;
             break;
         case Answer::nodeModeRefused:
             EXPECT_FALSE(installed) << what;
-            EXPECT_EQ(error, (KWErrorText{"Couldn't set file attributes", at})) << what;
+            EXPECT_EQ(error, (KWErrorText{"Couldn't set file attributes", at + ": " + c.reason})) << what;
             break;
         case Answer::fileRefused:
             EXPECT_FALSE(installed) << what;
-            EXPECT_EQ(error, (KWErrorText{"Couldn't write file.", at})) << what;
+            EXPECT_EQ(error, (KWErrorText{"Couldn't write file.", at + ": " + c.reason})) << what;
             break;
         }
         if (c.answer != Answer::installs)
@@ -233,13 +242,24 @@ TEST_F(Install, TargetFoldersAreNormalisedOrRefused)
     }
 }
 
+namespace
+{
+// The temporaries in a folder, by the form of their names.
+std::vector<std::string> temporariesIn(const std::string& folder)
+{
+    std::vector<std::string> found;
+    for (const auto& [path, kind] : snapshot(folder))
+        if (KWReplacingFile::isTemporaryName(path.substr(path.rfind('/') + 1)))
+            found.push_back(path);
+    return found;
+}
+} // namespace
+
 // An install killed while it wrote a file leaves that file's temporary behind; the next install
-// of the file removes it.
+// into the folder removes it.
 TEST_F(Install, StaleTemporaryOfAnInterruptedInstallIsRemoved)
 {
-    Bytes big(1 << 20);
-    for (size_t i = 0; i < big.size(); ++i)
-        big[i] = static_cast<unsigned char>((i * 2654435761u) >> 13);
+    const Bytes big = noiseBytes(1 << 20);
     KWPackageWriter w = plugin();
     w.addDirectory("Tavro.vst3");
     w.addFile("Tavro.vst3/bin", big);
@@ -259,46 +279,157 @@ TEST_F(Install, StaleTemporaryOfAnInterruptedInstallIsRemoved)
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << "status " << status;
-    const std::string stale = inFolder("Tavro.vst3/" + KWReplacingFile::temporaryName("bin"));
-    ASSERT_GT(modeOf(stale), 0) << "the interrupted install left no temporary";
+    ASSERT_EQ(temporariesIn(inFolder("Tavro.vst3")).size(), 1u) << "the interrupted install left no temporary";
     EXPECT_EQ(modeOf(inFolder("Tavro.vst3/bin")), -1);
 
     ASSERT_TRUE(install(package)) << error;
     EXPECT_EQ(readBytes(inFolder("Tavro.vst3/bin")), big);
-    for (const auto& [path, kind] : snapshot(root))
-        EXPECT_EQ(path.find(".qdpart"), std::string::npos) << path;
+    EXPECT_EQ(temporariesIn(root), std::vector<std::string>{});
 }
 
-// Whatever sits at a file's temporary name is taken for what an interrupted write left: it is
-// removed (a link without following it), unless it is a folder, which fails the write.
-TEST(KWReplacingFile, WhatSitsAtTheTemporaryName)
+// Nobody can foresee a temporary's name, so what another user puts beside the files an install
+// writes neither fails the install nor is removed by it; only what looks like an interrupted
+// write of root's own (the random form, a plain file of root's with one name) is cleared away.
+TEST_F(Install, WhatSitsBesideTheFilesItWrites)
 {
+    const std::string stale = ".bin.0123456789abcdef.qdpart";
     const struct
     {
         const char* what;
-        void (*plant)(const std::string& at, const std::string& outside);
-        bool writes;
+        std::string name;
+        void (*plant)(const std::string& at, const std::string& folder);
+        bool removed;
     } cases[] = {
-        {"stale file", [](const std::string& at, const std::string&) { writeBytes(at, bytesOf("half")); }, true},
-        {"link", [](const std::string& at, const std::string& outside) { ASSERT_EQ(symlink(outside.c_str(), at.c_str()), 0); }, true},
-        {"FIFO", [](const std::string& at, const std::string&) { ASSERT_EQ(mkfifo(at.c_str(), 0600), 0); }, true},
-        {"folder", [](const std::string& at, const std::string&) { ASSERT_EQ(mkdir(at.c_str(), 0755), 0); }, false},
+        {"the old name, a file of another user", ".bin.qdpart",
+         [](const std::string& at, const std::string&) {
+             writeBytes(at, bytesOf("theirs"));
+             ASSERT_EQ(chown(at.c_str(), otherUser, otherUser), 0);
+         },
+         false},
+        {"the old name, a folder", ".bin.qdpart",
+         [](const std::string& at, const std::string&) { ASSERT_EQ(mkdir(at.c_str(), 0755), 0); }, false},
+        {"the old name, a link", ".bin.qdpart",
+         [](const std::string& at, const std::string& folder) {
+             ASSERT_EQ(symlink((folder + "/../outside").c_str(), at.c_str()), 0);
+         },
+         false},
+        {"an interrupted write of root's", stale,
+         [](const std::string& at, const std::string&) { writeBytes(at, bytesOf("half")); }, true},
+        {"an interrupted write's name for another file", ".other.0123456789abcdef.qdpart",
+         [](const std::string& at, const std::string&) { writeBytes(at, bytesOf("half")); }, true},
+        {"that form, a file of another user", stale,
+         [](const std::string& at, const std::string&) {
+             writeBytes(at, bytesOf("theirs"));
+             ASSERT_EQ(chown(at.c_str(), otherUser, otherUser), 0);
+         },
+         false},
+        {"that form, a second name of a file", stale,
+         [](const std::string& at, const std::string& folder) {
+             writeBytes(folder + "/kept", bytesOf("kept"));
+             ASSERT_EQ(link((folder + "/kept").c_str(), at.c_str()), 0);
+         },
+         false},
+        {"that form, a link", stale,
+         [](const std::string& at, const std::string& folder) {
+             ASSERT_EQ(symlink((folder + "/../outside").c_str(), at.c_str()), 0);
+         },
+         false},
+        {"that form, a folder", stale,
+         [](const std::string& at, const std::string&) { ASSERT_EQ(mkdir(at.c_str(), 0700), 0); }, false},
+        {"capital digits", ".bin.0123456789ABCDEF.qdpart",
+         [](const std::string& at, const std::string&) { writeBytes(at, bytesOf("other")); }, false},
     };
+    KWPackageWriter w = plugin();
+    w.addDirectory("Tavro.vst3");
+    w.addFile("Tavro.vst3/bin", bytesOf("new"));
+    const Bytes package = build(w);
     for (const auto& c : cases)
     {
-        TempFolder tmp;
-        const std::string outside = tmp / "outside.txt", target = tmp / "file.bin";
-        writeBytes(outside, bytesOf("outside"));
-        writeBytes(target, bytesOf("old"));
-        const int oldMode = modeOf(target);
-        c.plant(tmp / KWReplacingFile::temporaryName("file.bin"), outside);
-        KWReplacingFile file;
-        const bool written = file.open(target, 0640) && file.write("new", 3) && file.commit();
-        EXPECT_EQ(written, c.writes) << c.what;
-        EXPECT_EQ(readText(target), c.writes ? "new" : "old") << c.what;
-        EXPECT_EQ(modeOf(target), c.writes ? 0640 : oldMode) << c.what;
-        EXPECT_EQ(readText(outside), "outside") << c.what;
+        TempFolder fresh;
+        root = fresh / "root";
+        context.installRoot = root;
+        const std::string folder = inFolder("Tavro.vst3");
+        ASSERT_TRUE(KWWIDataHelper::mkdirRecursive(folder, 0755));
+        writeBytes(root + "/" + vst3Folder + "/outside", bytesOf("outside"));
+        c.plant(folder + "/" + c.name, folder);
+        const auto planted = snapshot(folder);
+
+        EXPECT_TRUE(install(package)) << c.what << ": " << error;
+        EXPECT_EQ(readText(folder + "/bin"), "new") << c.what;
+        auto expected = planted;
+        expected["bin"] = "f 644 3";
+        if (c.removed)
+            expected.erase(c.name);
+        EXPECT_EQ(snapshot(folder), expected) << c.what;
+        EXPECT_EQ(readText(root + "/" + vst3Folder + "/outside"), "outside") << c.what;
     }
+    root = tmp / "root";
+}
+
+// A package's own files are never taken for temporaries, whatever their names look like, also
+// when a second install fails before it has written them again.
+TEST_F(Install, PackageFilesWithTemporaryNamesAreKept)
+{
+    KWPackageWriter w = plugin();
+    w.addDirectory("Tavro.vst3");
+    w.addFile("Tavro.vst3/.a.qdpart", bytesOf("dot"));
+    w.addFile("Tavro.vst3/a", bytesOf("a"));
+    w.addFile("Tavro.vst3/b", bytesOf("b"));
+    w.addFile("Tavro.vst3/.a.0123456789abcdef.qdpart", bytesOf("random form"));
+    const Bytes package = build(w);
+    ASSERT_TRUE(install(package)) << error;
+    EXPECT_EQ(readText(inFolder("Tavro.vst3/.a.qdpart")), "dot");
+    EXPECT_EQ(readText(inFolder("Tavro.vst3/a")), "a");
+    EXPECT_EQ(readText(inFolder("Tavro.vst3/b")), "b");
+    EXPECT_EQ(readText(inFolder("Tavro.vst3/.a.0123456789abcdef.qdpart")), "random form");
+
+    // A folder where b goes ends the second install before its last file.
+    ASSERT_EQ(unlink(inFolder("Tavro.vst3/b").c_str()), 0);
+    ASSERT_EQ(mkdir(inFolder("Tavro.vst3/b").c_str(), 0755), 0);
+    EXPECT_FALSE(install(package));
+    EXPECT_EQ(error.title, "Couldn't write file.");
+    EXPECT_EQ(readText(inFolder("Tavro.vst3/.a.0123456789abcdef.qdpart")), "random form");
+}
+
+namespace
+{
+size_t openDescriptors()
+{
+    return snapshot("/proc/self/fd").size();
+}
+} // namespace
+
+// Each node costs a few folder opens however deep it lies, and a tree thousands deep holds few
+// descriptors open; a path that parts from the last one deep down reopens only a few folders.
+TEST_F(Install, DeepTreesAreWalkedInLinearTime)
+{
+    constexpr size_t depth = 2000;
+    KWInstallTree tree;
+    ASSERT_TRUE(tree.open(root, "/deep", KWFolderTrust{}, root + "/deep")) << tree.reason();
+    const size_t descriptorsBefore = openDescriptors();
+    std::string path;
+    size_t mostDescriptors = 0;
+    for (size_t level = 1; level <= depth; ++level)
+    {
+        path += (path.empty() ? "d" : "/d");
+        ASSERT_EQ(tree.prepareFolder(path, 0755), KWInstallTree::FolderResult::ready) << level << ": " << tree.reason();
+        if (level % 50 == 0)
+            mostDescriptors = std::max(mostDescriptors, openDescriptors());
+    }
+    ASSERT_EQ(tree.writeFile(path + "/f", reinterpret_cast<const unsigned char*>("deep"), 4, 0644),
+              KWInstallTree::WriteResult::written)
+        << tree.reason();
+    EXPECT_LE(tree.foldersOpened(), 2 * depth + 1);
+    EXPECT_LE(mostDescriptors - descriptorsBefore, depth / 32 + 40);
+
+    // Back up to a level that is not kept open, then on again.
+    const size_t before = tree.foldersOpened();
+    const std::string partWay = path.substr(0, 2 * 1000 - 1); // 1000 folders deep
+    ASSERT_EQ(tree.writeFile(partWay + "/g", reinterpret_cast<const unsigned char*>("g"), 1, 0644),
+              KWInstallTree::WriteResult::written)
+        << tree.reason();
+    EXPECT_LE(tree.foldersOpened() - before, 32u);
+    EXPECT_EQ(readText(root + "/deep/" + partWay + "/g"), "g");
 }
 
 // A folder of the user the install is for may lie on the way (a folder they chose in their
@@ -318,7 +449,7 @@ TEST_F(Install, FoldersOfTheUserTheInstallIsFor)
 
     context.userName = "tester";
     EXPECT_FALSE(install(package, "/home/someone/.vst"));
-    EXPECT_EQ(error, (KWErrorText{"Couldn't create directory.", home + "/.vst"}));
+    EXPECT_EQ(error, (KWErrorText{"Couldn't create directory.", home + "/.vst: Belongs to another user"}));
     context.userName = "nobody";
     EXPECT_TRUE(install(package, "/home/someone/.vst")) << error;
     EXPECT_EQ(readText(home + "/.vst/Tavro.so"), "vst2");

@@ -1,6 +1,7 @@
 #include "KWByteOrder.h"
 #include "KWData.h"
 #include "KWLZCodec.h"
+#include "KWNodeContent.h"
 
 #include <gtest/gtest.h>
 
@@ -241,7 +242,8 @@ TEST(KWLZCodec, GoldenStreams)
     {
         EXPECT_EQ(encode(c.input), c.expected);
         Bytes back;
-        EXPECT_TRUE(decode(c.expected, back));
+        // N = 0 never decodes: a buffer is never sized to nothing.
+        EXPECT_EQ(decode(c.expected, back), !c.input.empty());
         EXPECT_EQ(back, c.input);
     }
 }
@@ -249,7 +251,6 @@ TEST(KWLZCodec, GoldenStreams)
 TEST(KWLZCodec, RoundTrips)
 {
     const std::vector<std::pair<const char*, Bytes>> inputs = {
-        {"empty", {}},
         {"one byte", {0x00}},
         {"two bytes", {0xFF, 0xFF}},
         {"text", textBytes(50000)},
@@ -321,18 +322,28 @@ TEST(KWLZCodec, LevelShrinksTheWindowOnHighEntropy)
     EXPECT_EQ(KWLZCodec::windowLimit(flat.data(), flat.size(), 5.0), 4095);
 }
 
+// A prefix decodes only where a group ends after all N bytes: that is, when all it drops is a
+// lone end-of-group token after a full group; then it holds the whole input.
 TEST(KWLZCodec, EveryTruncatedPrefixIsRefused)
 {
-    for (const Bytes& input : {textBytes(3000), Bytes{0x41}, Bytes{}, repetitive(2000)})
+    for (const Bytes& input : {textBytes(3000), Bytes{0x41}, Bytes{}, repetitive(2000), Bytes{1, 2, 3, 4, 5, 6, 7, 8}})
     {
         const Bytes packed = encode(input);
         for (size_t cut = 0; cut < packed.size(); ++cut)
         {
             Bytes back;
-            EXPECT_FALSE(decode(Bytes(packed.begin(), packed.begin() + static_cast<long>(cut)), back))
-                << "prefix of " << cut << " of " << packed.size();
+            if (!decode(Bytes(packed.begin(), packed.begin() + static_cast<long>(cut)), back))
+                continue;
+            EXPECT_EQ(cut, packed.size() - 2) << "prefix of " << cut << " of " << packed.size();
+            EXPECT_EQ(Bytes(packed.end() - 2, packed.end()), (Bytes{0x80, 0x00}));
+            EXPECT_EQ(back, input);
         }
     }
+    // Eight literals fill the last group: the stream without its lone end token still holds them.
+    const Bytes eight = encode({1, 2, 3, 4, 5, 6, 7, 8});
+    Bytes back;
+    EXPECT_TRUE(decode(Bytes(eight.begin(), eight.end() - 2), back));
+    EXPECT_EQ(back, (Bytes{1, 2, 3, 4, 5, 6, 7, 8}));
 }
 
 TEST(KWLZCodec, MalformedStreamsAreRefused)
@@ -344,6 +355,8 @@ TEST(KWLZCodec, MalformedStreamsAreRefused)
         Bytes stream;
     } cases[] = {
         {"header only", stream(0, {})},
+        {"N = 0 with an end token", stream(0, {0x80, 0x00})},
+        {"N = 0 with a literal", stream(0, {0x40, 0x41, 0x00})},
         {"wrong magic", Bytes{'k', 'w', '7', '8', 0, 0, 0, 1, 0x40, 0x41, 0x00}},
         {"empty stream claiming five bytes", stream(5, {0x80, 0x00})},
         {"fewer bytes than N", stream(4, {0x00, 1, 2, 3, 0x80, 0x00})},
@@ -352,7 +365,7 @@ TEST(KWLZCodec, MalformedStreamsAreRefused)
         {"copy at distance 0", stream(5, {0x40, 0x41, 0x02, 0x00, 0x00})},
         {"copy past N", stream(4, {0x30, 0x41, 0x42, 0x01, 0x02, 0x00})},
         {"copy cut after B1", stream(5, {0x20, 0x41, 0x42, 0x01})},
-        {"no end token after a full group", stream(8, {0x00, 1, 2, 3, 4, 5, 6, 7, 8})},
+        {"a flag byte with no token", stream(8, {0x00, 1, 2, 3, 4, 5, 6, 7, 8, 0x80})},
         {"group cut short", stream(3, {0x00, 1, 2, 3})},
         {"N beyond what the bytes can hold", stream(0xFFFFFFFFu, {0x80, 0x00})},
         {"N just beyond eight bytes per input byte", stream(17, {0x80, 0x00})},
@@ -368,9 +381,14 @@ TEST(KWLZCodec, MalformedStreamsAreRefused)
 TEST(KWLZCodec, DecoderDetails)
 {
     Bytes out;
-    // Nine bytes is the smallest stream; N = 0 decodes to nothing.
-    EXPECT_TRUE(decode(stream(0, {0x80, 0x00}), out));
-    EXPECT_TRUE(out.empty());
+    // A stream may end with a full group: its eighth token ends it as an end token would.
+    ASSERT_TRUE(decode(stream(8, {0x00, 1, 2, 3, 4, 5, 6, 7, 8}), out));
+    EXPECT_EQ(out, (Bytes{1, 2, 3, 4, 5, 6, 7, 8}));
+    const std::string twoFull = "abcdefghabcijklmno";
+    ASSERT_TRUE(decode(stream(18, {0x00, 'a', 'b', 'c', 'd', 'e', 'f', 'g', 'h', //
+                                   0x80, 0x01, 0x08, 'i', 'j', 'k', 'l', 'm', 'n', 'o'}),
+                       out));
+    EXPECT_EQ(out, Bytes(twoFull.begin(), twoFull.end()));
 
     // B1 = 0x10, B2 = 0x00: length 2 at distance 256.
     Bytes groups;
@@ -429,4 +447,36 @@ TEST(KWLZCodec, ARefusingSinkStopsTheEncoder)
     EXPECT_FALSE(ok);
     EXPECT_EQ(seen.pieces, 1);
     EXPECT_LT(seen.progress, 0.5f) << "the encoder went on after the sink refused";
+}
+
+// The writer and the installer share one rule for a node's content: an empty file has none at
+// all, any other a stream, and an empty stream (N = 0) stands for nothing that installs.
+TEST(KWNodeContent, AnEmptyFileHasNoStream)
+{
+    const auto pack = [](const Bytes& plain) {
+        Bytes content;
+        EXPECT_TRUE(KWNodeContent::pack(
+            plain.data(), plain.size(),
+            [](void* out, const unsigned char* bytes, size_t size) {
+                static_cast<Bytes*>(out)->insert(static_cast<Bytes*>(out)->end(), bytes, bytes + size);
+                return true;
+            },
+            &content, nullptr, nullptr, 0.0));
+        return content;
+    };
+    const auto unpack = [](const Bytes& content, Bytes& plain) {
+        KWData out;
+        const bool ok = KWNodeContent::unpack(content.data(), content.size(), out);
+        plain = contents(out);
+        return ok;
+    };
+    Bytes plain{1};
+    EXPECT_EQ(pack({}), Bytes{});
+    EXPECT_TRUE(unpack({}, plain));
+    EXPECT_EQ(plain, Bytes{});
+    EXPECT_FALSE(unpack(stream(0, {0x80, 0x00}), plain));
+    const Bytes text = textBytes(500);
+    EXPECT_EQ(pack(text), encode(text));
+    EXPECT_TRUE(unpack(pack(text), plain));
+    EXPECT_EQ(plain, text);
 }

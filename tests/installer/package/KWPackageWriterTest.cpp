@@ -42,6 +42,10 @@ TEST(KWPackageWriter, RefusesWhatCannotBeInstalled)
         {"twice", [](KWPackageWriter& w) { return w.addFile("a", {}) && w.addDirectory("a"); }},
         {"below a file", [](KWPackageWriter& w) { return w.addFile("a", {}) && w.addFile("a/b", {}); }},
         {"file above nodes", [](KWPackageWriter& w) { return w.addFile("a/b", {}) && w.addFile("a", {}); }},
+        {"deeper below a file", [](KWPackageWriter& w) { return w.addFile("a", {}) && w.addFile("a/b/c", {}); }},
+        {"file above deeper nodes", [](KWPackageWriter& w) { return w.addDirectory("a/b/c") && w.addFile("a", {}); }},
+        {"below a file under a folder",
+         [](KWPackageWriter& w) { return w.addDirectory("a") && w.addFile("a/b", {}) && w.addDirectory("a/b/c"); }},
         {"pre-install script in a folder", [](KWPackageWriter& w) { return w.addScript(false, "a/pre.sh", "true"); }},
     };
     for (const auto& c : cases)

@@ -5,12 +5,16 @@
 
 #include <atomic>
 #include <climits>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <set>
 #include <sstream>
 #include <sys/stat.h>
 #include <thread>
+#include <dirent.h>
+#include <pthread.h>
+#include <pwd.h>
 #include <unistd.h>
 
 namespace
@@ -87,30 +91,57 @@ TEST_F(Install, SwappedScriptNeverRuns)
 }
 
 // Nothing of the caller's environment reaches a script: it sees the search path, its user and
-// home, the C locale and the folder it starts in.
+// home and the C locale, starts in a folder only root can enter, with no signal blocked or
+// ignored, whatever its caller blocks or ignores.
 TEST_F(Install, ScriptSeesAFixedEnvironment)
 {
+    TempFolder base;
+    context.scriptFolder = base.path();
     KWPackageWriter w = plugin();
     w.addDirectory("Tavro.vst3");
-    w.addScript(true, "Tavro.vst3/post.sh", "env > \"$HOME/env.txt\"\n");
+    w.addScript(true, "Tavro.vst3/post.sh",
+                "env > \"$HOME/env.txt\"\n"
+                "stat -c '%a %u' . > \"$HOME/start.txt\"\n"
+                "grep -E '^Sig(Blk|Ign):' /proc/$$/status > \"$HOME/signals.txt\"\n");
     const Bytes package = build(w);
     {
         CallerEnvironment caller({{"LD_LIBRARY_PATH", "/nonexistent-caller-libs"},
                                   {"QD_CALLER_SECRET", "leaked"},
                                   {"PATH", "/nonexistent-caller-bin:/usr/bin:/bin"},
                                   {"LANG", "de_DE.UTF-8"}});
-        ASSERT_TRUE(install(package)) << error;
+        sigset_t term, old;
+        sigemptyset(&term);
+        sigaddset(&term, SIGTERM);
+        pthread_sigmask(SIG_BLOCK, &term, &old);
+        const auto oldHangUp = std::signal(SIGHUP, SIG_IGN);
+        const bool installed = install(package);
+        std::signal(SIGHUP, oldHangUp);
+        pthread_sigmask(SIG_SETMASK, &old, nullptr);
+        ASSERT_TRUE(installed) << error;
     }
     const std::vector<std::string> lines = linesOf(readText(tmp / "env.txt"));
-    const std::set<std::string> seen(lines.begin(), lines.end());
+    std::set<std::string> seen(lines.begin(), lines.end());
+    // The private folder it started in has a random name.
+    std::string start;
+    for (const std::string& line : lines)
+        if (line.rfind("PWD=", 0) == 0)
+            start = line.substr(4);
+    seen.erase("PWD=" + start);
+    EXPECT_EQ(start.rfind(base.path() + "/qdscript-", 0), 0u) << start;
     const std::set<std::string> expected = {
         std::string("PATH=") + KWScriptRunner::searchPath,
         "HOME=" + tmp.path(),
         "USER=tester",
         "LANG=C",
-        "PWD=" + inFolder("Tavro.vst3"),
     };
     EXPECT_EQ(seen, expected);
+    EXPECT_EQ(readText(tmp / "start.txt"), "700 " + std::to_string(geteuid()) + "\n");
+    // The standard signals (1 to 31; the C library keeps some real-time ones of its own).
+    const std::vector<std::string> signals = linesOf(readText(tmp / "signals.txt"));
+    ASSERT_EQ(signals.size(), 2u);
+    for (const std::string& line : signals)
+        EXPECT_EQ(std::stoull(line.substr(line.find('\t') + 1), nullptr, 16) & 0x7FFFFFFFull, 0u) << line;
+    EXPECT_EQ(snapshot(base.path()), (std::map<std::string, std::string>{}));
 }
 
 // A script that cannot be started fails its package; only the package's own script ever runs.
@@ -126,11 +157,15 @@ TEST_F(Install, ScriptsThatCannotStartFailTheirPackage)
         std::string shell;
         std::string scriptFolder;
         bool undecodable; // the script's content does not decode; its name is a tolerated one
+        std::string text;
     } cases[] = {
-        {"no shell", "/nonexistent/sh", "/tmp", false},
-        {"no place for the private copy", "/bin/sh", "/nonexistent", false},
-        {"private copy in a folder everybody may write", "/bin/sh", openBase, false},
-        {"content that does not decode", "/bin/sh", "/tmp", true},
+        {"no shell", "/nonexistent/sh", "/tmp", false,
+         "Couldn't execute script file. /nonexistent/sh: No such file or directory"},
+        {"no place for the private copy", "/bin/sh", "/nonexistent", false,
+         "Couldn't execute script file. /nonexistent: No such file or directory"},
+        {"private copy in a folder everybody may write", "/bin/sh", openBase, false,
+         "Couldn't execute script file. " + openBase + ": Writable by other users"},
+        {"content that does not decode", "/bin/sh", "/tmp", true, "Couldn't execute script file."},
     };
     for (const auto& c : cases)
     {
@@ -149,8 +184,13 @@ TEST_F(Install, ScriptsThatCannotStartFailTheirPackage)
         context.shell = c.shell;
         context.scriptFolder = c.scriptFolder;
         EXPECT_FALSE(install(package)) << c.what;
-        EXPECT_EQ(error, (KWErrorText{"Error", "Couldn't execute script file."})) << c.what;
+        EXPECT_EQ(error, (KWErrorText{"Error", c.text})) << c.what;
         EXPECT_EQ(modeOf(marker), -1) << c.what << ": something ran";
+        // The tree's copy of a script that was written goes; what lay there before stays.
+        if (c.undecodable)
+            EXPECT_GE(modeOf(inFolder(name)), 0) << c.what;
+        else
+            EXPECT_EQ(modeOf(inFolder(name)), -1) << c.what;
         unlink(inFolder(name).c_str());
     }
     EXPECT_EQ(snapshot(openBase), (std::map<std::string, std::string>{}));
@@ -196,4 +236,147 @@ TEST_F(Install, PrivateCopiesAreRemoved)
     ASSERT_TRUE(install(build(w))) << error;
     EXPECT_EQ(snapshot(base.path()), (std::map<std::string, std::string>{}));
     EXPECT_EQ(modeOf(inFolder("pre.sh")), -1);
+}
+
+namespace
+{
+// Custom data for /tmp whose post-install script makes its presets readable by everybody, as a
+// package author would write it, with a path relative to the folder the script lies in.
+Bytes presetPackage(const std::string& marker)
+{
+    KWPackageWriter w;
+    w.kind = kwKindCustomData;
+    w.addDirectory("TavroData");
+    w.addDirectory("TavroData/Presets");
+    w.addFile("TavroData/Presets/Warm.xml", bytesOf("<preset/>"), 0600);
+    w.addScript(true, "TavroData/post.sh", "chmod 0644 Presets/*.xml\ntouch '" + marker + "'\n");
+    return build(w);
+}
+
+// Someone else's folder where the package's folder goes, holding a link to a root-only file
+// (the sentinel's keep.txt, mode 0600) among the presets.
+void plantPresets(const std::string& root, const std::string& secret, uid_t owner)
+{
+    const std::string data = root + "/tmp/TavroData";
+    ASSERT_EQ(mkdir(data.c_str(), 0755), 0);
+    ASSERT_EQ(mkdir((data + "/Presets").c_str(), 0755), 0);
+    ASSERT_EQ(symlink(secret.c_str(), (data + "/Presets/Evil.xml").c_str()), 0);
+    for (const std::string& path : {data, data + "/Presets", data + "/Presets/Evil.xml"})
+        ASSERT_EQ(lchown(path.c_str(), owner, owner), 0);
+}
+} // namespace
+
+// A folder another user made where the package's folder goes is refused before anything is
+// written into it or any script runs; the root-only file their link points at keeps its bits.
+TEST_F(Install, PackageFolderOfAnotherUserIsRefused)
+{
+    ASSERT_EQ(mkdir((root + "/tmp").c_str(), 01777), 0);
+    ASSERT_EQ(chmod((root + "/tmp").c_str(), 01777), 0);
+    plantPresets(root, sentinel + "/keep.txt", otherUser);
+    const std::string marker = tmp / "script-ran";
+    EXPECT_FALSE(install(presetPackage(marker)));
+    EXPECT_EQ(error, (KWErrorText{"Couldn't create directory.", root + "/tmp/TavroData: Belongs to another user"}));
+    EXPECT_EQ(modeOf(sentinel + "/keep.txt"), 0600);
+    EXPECT_EQ(modeOf(marker), -1);
+    EXPECT_EQ(modeOf(root + "/tmp/TavroData/Presets/Warm.xml"), -1);
+}
+
+// A script starts in its private folder, so a relative path in it never reaches into the tree,
+// even where the tree's folders belong to the user the install is for.
+TEST_F(Install, ScriptsDoNotStartInTheTree)
+{
+    const passwd* user = getpwnam("nobody");
+    if (user == nullptr || user->pw_uid == 0)
+        GTEST_SKIP() << "no unprivileged user to own the folders";
+    context.userName = "nobody";
+    ASSERT_EQ(mkdir((root + "/tmp").c_str(), 01777), 0);
+    ASSERT_EQ(chmod((root + "/tmp").c_str(), 01777), 0);
+    plantPresets(root, sentinel + "/keep.txt", user->pw_uid);
+    const std::string marker = tmp / "script-ran";
+    ASSERT_TRUE(install(presetPackage(marker))) << error;
+    EXPECT_EQ(modeOf(marker), 0644) << "the script did not run";
+    EXPECT_EQ(modeOf(sentinel + "/keep.txt"), 0600);
+    EXPECT_EQ(modeOf(root + "/tmp/TavroData/Presets/Warm.xml"), 0600);
+}
+
+namespace
+{
+// The processes of a group that have not ended (a zombie has ended).
+std::vector<pid_t> liveMembers(pid_t group)
+{
+    std::vector<pid_t> live;
+    DIR* proc = opendir("/proc");
+    if (proc == nullptr)
+        return live;
+    while (const dirent* e = readdir(proc))
+    {
+        if (e->d_name[0] < '0' || e->d_name[0] > '9')
+            continue;
+        const std::string stat = readText(std::string("/proc/") + e->d_name + "/stat");
+        const size_t close = stat.rfind(')');
+        if (close == std::string::npos)
+            continue;
+        // After the name: state, parent, group.
+        std::istringstream fields(stat.substr(close + 1));
+        char state = 0;
+        long parent = 0, processGroup = 0;
+        if (fields >> state >> parent >> processGroup && processGroup == group && state != 'Z' && state != 'X')
+            live.push_back(static_cast<pid_t>(std::atol(e->d_name)));
+    }
+    closedir(proc);
+    return live;
+}
+} // namespace
+
+// A script that does not end is ended with its whole process group, when a stop is asked for
+// (after a short grace) and when it runs past its time limit, also when it ignores SIGTERM. Its
+// package fails with a text that says so, and nothing of it is left running or behind.
+TEST_F(Install, HangingScriptsAreEnded)
+{
+    const struct
+    {
+        const char* what;
+        bool byStop;
+        bool ignoresTerm;
+    } cases[] = {
+        {"stopped", true, false},
+        {"stopped, SIGTERM ignored", true, true},
+        {"past its time limit", false, false},
+        {"past its time limit, SIGTERM ignored", false, true},
+    };
+    for (const auto& c : cases)
+    {
+        TempFolder base;
+        context.scriptFolder = base.path();
+        context.scriptStopGrace = std::chrono::milliseconds(200);
+        context.scriptTimeLimit = c.byStop ? std::chrono::milliseconds(std::chrono::minutes(10)) : std::chrono::seconds(1);
+        std::atomic<bool> stop{false};
+        context.stopRequested = &stop;
+        const std::string group = tmp / "group";
+        unlink(group.c_str());
+        KWPackageWriter w = plugin();
+        w.addDirectory("Tavro.vst3");
+        w.addScript(true, "Tavro.vst3/post.sh",
+                    std::string(c.ignoresTerm ? "trap '' TERM\n" : "") + "sleep 1000 &\necho $$ > '" + group
+                        + ".new'\nmv '" + group + ".new' '" + group + "'\nsleep 1000\n");
+        const Bytes package = build(w);
+
+        std::thread stopper([&] {
+            if (c.byStop && eventually([&] { return modeOf(group) >= 0; }))
+                stop.store(true, std::memory_order_release);
+        });
+        const bool installed = install(package);
+        stopper.join();
+
+        EXPECT_FALSE(installed) << c.what;
+        EXPECT_EQ(error, (KWErrorText{"Error", c.byStop ? "Installation stopped. The script post.sh was ended."
+                                                        : "The script post.sh ran longer than 1 second and was ended."}))
+            << c.what;
+        const pid_t members = static_cast<pid_t>(std::atol(readText(group).c_str()));
+        ASSERT_GT(members, 0) << c.what;
+        EXPECT_TRUE(eventually([&] { return liveMembers(members).empty(); })) << c.what << ": the group lives on";
+        EXPECT_EQ(snapshot(base.path()), (std::map<std::string, std::string>{})) << c.what;
+        EXPECT_EQ(modeOf(inFolder("Tavro.vst3/post.sh")), -1) << c.what;
+    }
+    context.stopRequested = nullptr;
 }

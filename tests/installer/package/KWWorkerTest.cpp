@@ -1,5 +1,6 @@
 #include "Fixtures.h"
 #include "KWBundleReader.h"
+#include "KWData.h"
 #include "KWThread.h"
 #include "KWWorker.h"
 #include "KWWorkerState.h"
@@ -25,19 +26,6 @@ Bytes pluginPackage(const std::string& name, const std::string& extraScript = {}
     w.addDirectory(name + ".vst3");
     w.addFile(name + ".vst3/bin", bytesOf(name));
     return build(w);
-}
-
-// Waits, without a timed assertion on speed, until the condition holds or a generous limit passes.
-template <typename Condition>
-bool eventually(Condition condition)
-{
-    for (int i = 0; i < 2000; ++i)
-    {
-        if (condition())
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return condition();
 }
 
 class Workers : public ::testing::Test
@@ -140,13 +128,13 @@ TEST_F(Workers, InstallCountsPercentAndEndsDone)
 TEST_F(Workers, CorruptSecondPackageStopsTheInstall)
 {
     const Bytes one = pluginPackage("One"), two = pluginPackage("Two"), three = pluginPackage("Three");
-    Bytes bundle = bundleOf({one, two, three});
-    writeBytes(state.bundlePath, bundle);
+    writeBytes(state.bundlePath, bundleOf({one, two, three}));
     ASSERT_EQ(runInitialize(), KWWorkerState::done);
     selectAll();
-    // The bundle changes after it was verified.
-    bundle[16 + one.size() + two.size() - 1] ^= 0xFF;
-    writeBytes(state.bundlePath, bundle);
+    // The bytes read at the start change after they were verified; each package is verified
+    // again just before it is installed.
+    ASSERT_NE(model.bundle, nullptr);
+    model.bundle->getPtr()[16 + one.size() + two.size() - 1] ^= 0xFF;
 
     auto thread = KWWorker::startInstall(state);
     ASSERT_TRUE(thread->join());
@@ -205,7 +193,7 @@ TEST_F(Workers, ConcurrentRunsKeepTheirOwnErrorTexts)
         ASSERT_EQ(state.status.load(std::memory_order_acquire), KWWorkerState::done);
         ASSERT_EQ(other.status.load(std::memory_order_acquire), KWWorkerState::done);
         ASSERT_EQ(clean.status.load(std::memory_order_acquire), KWWorkerState::done);
-        EXPECT_EQ(state.lastError, (KWErrorText{"Couldn't create directory.", tmp / "root/blocked/here"}));
+        EXPECT_EQ(state.lastError, (KWErrorText{"Couldn't create directory.", tmp / "root/blocked/here: Not a directory"}));
         EXPECT_EQ(other.lastError, (KWErrorText{"File corrupted.", "Filesize mismatch."}));
         EXPECT_TRUE(clean.lastError.empty()) << clean.lastError;
         EXPECT_TRUE(model.packages[1].failed);
@@ -252,6 +240,85 @@ TEST_F(Workers, StopRequestEndsTheInstallBetweenNodes)
     EXPECT_FALSE(model.packages[1].failed);
     EXPECT_EQ(installed("One"), "");
     EXPECT_EQ(installed("Two"), "");
+}
+
+// The privileged copy reads the bundle once, at its start: a bundle the invoking user swaps in
+// afterwards, with packages of the very same lengths, is never read, and what installs is what
+// was verified at the start.
+TEST_F(Workers, BundleSwappedAfterTheStartIsNotRead)
+{
+    const auto package = [](const std::string& content, const std::string& marker) {
+        KWPackageWriter w;
+        w.kind = kwKindVST3;
+        w.addDirectory("Tavro.vst3");
+        w.addFile("Tavro.vst3/bin", bytesOf(content));
+        w.addScript(true, "post.sh", "touch '" + marker + "'\n");
+        return build(w);
+    };
+    const std::string original = tmp / "original-ran", swapped = tmp / "swapped!-ran";
+    const Bytes first = package("original", original), second = package("swapped!", swapped);
+    ASSERT_EQ(first.size(), second.size());
+    writeBytes(state.bundlePath, bundleOf({first}));
+    ASSERT_EQ(runInitialize(), KWWorkerState::done);
+    selectAll();
+    writeBytes(state.bundlePath, bundleOf({second}));
+
+    auto thread = KWWorker::startInstall(state);
+    ASSERT_TRUE(thread->join());
+    EXPECT_TRUE(state.lastError.empty()) << state.lastError;
+    EXPECT_EQ(installed("Tavro"), "original");
+    EXPECT_EQ(modeOf(original), 0644);
+    EXPECT_EQ(modeOf(swapped), -1) << "the swapped bundle's script ran";
+}
+
+// Raising stopRequested is all the application does to end an install: a script that hangs is
+// ended after its grace, its package fails, and the worker publishes its final status.
+TEST_F(Workers, StopRequestEndsAHangingScript)
+{
+    state.context.scriptStopGrace = std::chrono::milliseconds(100);
+    writeBytes(state.bundlePath, bundleOf({pluginPackage("One", "touch \"$3/waiting\"; sleep 1000\n"), pluginPackage("Two")}));
+    ASSERT_EQ(runInitialize(), KWWorkerState::done);
+    selectAll();
+
+    auto thread = KWWorker::startInstall(state);
+    ASSERT_TRUE(eventually([&] { return access((tmp / "waiting").c_str(), F_OK) == 0; }));
+    state.stopRequested.store(true, std::memory_order_release);
+    EXPECT_TRUE(eventually([&] { return state.status.load(std::memory_order_acquire) == KWWorkerState::done; }));
+    ASSERT_TRUE(thread->join());
+    EXPECT_EQ(state.lastError, (KWErrorText{"Error", "Installation stopped. The script One-pre.sh was ended."}));
+    EXPECT_TRUE(model.packages[0].failed);
+    EXPECT_FALSE(model.packages[1].failed);
+    EXPECT_EQ(installed("Two"), "");
+}
+
+// A thread object that goes while its thread runs waits for it: the thread may use its owner's state.
+TEST(KWThread, DestructorWaitsForTheThread)
+{
+    std::atomic<bool> release{false};
+    std::atomic<int> ended{0};
+    struct Shared
+    {
+        std::atomic<bool>* release;
+        std::atomic<int>* ended;
+    } shared{&release, &ended};
+    std::thread releaser([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        release.store(true);
+    });
+    {
+        KWThread thread(
+            [](void* p) -> void* {
+                auto* s = static_cast<Shared*>(p);
+                while (!s->release->load())
+                    std::this_thread::yield();
+                s->ended->store(1);
+                return nullptr;
+            },
+            &shared);
+        ASSERT_TRUE(thread.isStarted());
+    }
+    EXPECT_EQ(ended.load(), 1) << "the destructor let the thread run on";
+    releaser.join();
 }
 
 TEST(KWThread, StartAndJoin)

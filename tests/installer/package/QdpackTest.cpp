@@ -72,6 +72,14 @@ TEST(PrintableText, EscapesWhatCouldBreakALine)
         {"\xF4\x90\x80\x80", "\\xF4\\x90\\x80\\x80"},    // above U+10FFFF
         {"cut\xE2\x82", "cut\\xE2\\x82"},                // sequence cut short
         {"\xE2\x82z", "\\xE2\\x82z"},
+        // Invisible characters that reorder or hide what a terminal shows.
+        {"Tavro\xE2\x80\xAE" "3TSV", "Tavro\\u202E3TSV"},                 // right-to-left override
+        {"\xE2\x80\xAA\xE2\x80\xAD\xE2\x80\xAC", "\\u202A\\u202D\\u202C"}, // embeddings, pop
+        {"\xE2\x81\xA6x\xE2\x81\xA9", "\\u2066x\\u2069"},          // isolates
+        {"\xE2\x80\x8E\xE2\x80\x8F\xD8\x9C", "\\u200E\\u200F\\u061C"},   // marks
+        {"Ta\xE2\x80\x8Bv\xE2\x80\x8Cr\xE2\x80\x8Do", "Ta\\u200Bv\\u200Cr\\u200Do"}, // zero width
+        {"\xE2\x81\xA0\xEF\xBB\xBF", "\\u2060\\uFEFF"},            // word joiner, BOM
+        {"\xE2\x80\x8A\xE2\x81\xAA", "\xE2\x80\x8A\xE2\x81\xAA"}, // neighbours stay
     };
     for (const auto& c : cases)
         EXPECT_EQ(printableText(c.in), c.out) << c.out;
@@ -112,4 +120,28 @@ TEST(Qdpack, RefusesLinks)
     EXPECT_EQ(modeOf(tmp / "out.qdpkg"), -1);
     for (const auto& [path, kind] : snapshot(tmp.path()))
         EXPECT_EQ(path.find(".qdpart"), std::string::npos) << path;
+}
+
+// A file with a name outside the packed trees (a hard link) is refused with its own text; two
+// names inside the trees are packed as two files.
+TEST(Qdpack, RefusesHardLinksToFilesOutsideTheTree)
+{
+    TempFolder tmp;
+    ASSERT_EQ(mkdir((tmp / "Tavro.vst3").c_str(), 0755), 0);
+    ASSERT_EQ(mkdir((tmp / "Extra").c_str(), 0755), 0);
+    writeBytes(tmp / "outside.txt", bytesOf("outside"));
+    ASSERT_EQ(link((tmp / "outside.txt").c_str(), (tmp / "Tavro.vst3/inside.txt").c_str()), 0);
+    const QdpackRun refused = qdpack(tmp, {"package", "-o", tmp / "out.qdpkg", "--kind", "4", "--tree", tmp / "Tavro.vst3"});
+    EXPECT_EQ(refused.exitStatus, 1);
+    EXPECT_EQ(refused.err,
+              "qdpack: hard links to files outside the tree cannot be packed: " + (tmp / "Tavro.vst3/inside.txt") + "\n");
+    EXPECT_EQ(modeOf(tmp / "out.qdpkg"), -1);
+
+    // Both names in the trees that are packed.
+    ASSERT_EQ(unlink((tmp / "outside.txt").c_str()), 0);
+    ASSERT_EQ(link((tmp / "Tavro.vst3/inside.txt").c_str(), (tmp / "Extra/again.txt").c_str()), 0);
+    const QdpackRun packed = qdpack(tmp, {"package", "-o", tmp / "out.qdpkg", "--kind", "4", "--tree",
+                                          tmp / "Tavro.vst3", "--tree", tmp / "Extra"});
+    EXPECT_EQ(packed.exitStatus, 0) << packed.err;
+    EXPECT_EQ(modeOf(tmp / "out.qdpkg"), 0644);
 }
