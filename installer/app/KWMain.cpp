@@ -18,7 +18,9 @@
 
 namespace
 {
-// One step of the wizard's loop every 20 ms; the loop's end stops JUCE's dispatch loop.
+// One step of the wizard's loop every 20 ms. When the loop is to end (the window was closed, a
+// quit or a signal came) while a worker runs, the worker is asked to stop and the window goes on
+// drawing, saying that the wizard is finishing, until it has; then JUCE's dispatch loop stops.
 class LoopDriver : public juce::Timer
 {
 public:
@@ -30,13 +32,15 @@ public:
 
     void timerCallback() override
     {
-        if (loop.run(true))
+        if (!ui.isFinishing() && !loop.run(true))
+            ui.beginFinishing();
+        if (ui.isFinishing() && ui.workersEnded())
         {
-            ui.doIdleStuff();
+            stopTimer();
+            juce::MessageManager::getInstance()->stopDispatchLoop();
             return;
         }
-        stopTimer();
-        juce::MessageManager::getInstance()->stopDispatchLoop();
+        ui.doIdleStuff();
     }
 
 private:
@@ -124,7 +128,7 @@ int kwmain(const KWCommandLine& options)
                 host.mainLoop = nullptr;
             }
             view->setEditor(nullptr);
-            ui.close(); // a running install stops between two files first
+            ui.close(); // the workers have ended
         }
         else
         {

@@ -19,6 +19,15 @@ bool KWOIWorkerPage::isWorkerRunning() const
     return worker != nullptr && state.status.load(std::memory_order_acquire) == KWWorkerState::running;
 }
 
+void KWOIWorkerPage::requestStop()
+{
+    if (!isWorkerRunning())
+        return;
+    state.stopRequested.store(true, std::memory_order_release);
+    if (statusLine != nullptr)
+        statusLine->setText(finishingText);
+}
+
 void KWOIWorkerPage::stopWorker()
 {
     if (worker == nullptr)
@@ -35,5 +44,6 @@ CTextLabel* KWOIWorkerPage::addStatusLine(const std::string& text)
                                       KWOIPalette::transparentColour, kCenterText, font(15),
                                       KWOIPalette::transparentColour);
     contentPanel->addView(label);
+    statusLine = label;
     return label;
 }

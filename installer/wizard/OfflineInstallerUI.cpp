@@ -98,7 +98,7 @@ void OfflineInstallerUI::setupPages(KitPlatformView* parent)
     installPage = add(new KWOIPageInstall(r, kPageInstall, &resources, parent));
     finishPage = add(new KWOIPageFinish(r, kPageFinish, &resources, parent));
 
-    for (KWOIWorkerPage* page : {static_cast<KWOIWorkerPage*>(initializePage), static_cast<KWOIWorkerPage*>(installPage)})
+    for (KWOIWorkerPage* page : workerPages())
     {
         page->state.bundlePath = setup.bundlePath;
         page->state.context = setup.context;
@@ -186,7 +186,7 @@ void OfflineInstallerUI::NotifyPageResult(const int32_t& pageIndex, const int32_
 void OfflineInstallerUI::idle()
 {
     const uint32_t now = host.ticks();
-    if (static_cast<uint32_t>(now - lastIdleTicks) > idleInterval && frame != nullptr)
+    if (static_cast<uint32_t>(now - lastIdleTicks) > idleInterval && frame != nullptr && !finishing)
     {
         lastIdleTicks = now;
         if (currentPage == kPageInitialize)
@@ -230,6 +230,24 @@ void OfflineInstallerUI::idle()
 }
 
 bool OfflineInstallerUI::isInstalling() const { return installPage != nullptr && installPage->isWorkerRunning(); }
+
+std::array<KWOIWorkerPage*, 2> OfflineInstallerUI::workerPages() const { return {initializePage, installPage}; }
+
+void OfflineInstallerUI::beginFinishing()
+{
+    finishing = true;
+    for (KWOIWorkerPage* page : workerPages())
+        if (page != nullptr)
+            page->requestStop();
+}
+
+bool OfflineInstallerUI::workersEnded() const
+{
+    for (const KWOIWorkerPage* page : workerPages())
+        if (page != nullptr && page->isWorkerRunning())
+            return false;
+    return true;
+}
 
 KWOIPageBase* OfflineInstallerUI::getPage(int32_t index) const
 {

@@ -119,17 +119,21 @@ TEST(Startup, PosixSpawnerWaitsAndAnswersTheExitStatus)
     EXPECT_EQ(spawner.runAndWait({"/nonexistent/program"}), 127);
 }
 
-TEST(Signal, TerminationOnlyRaisesTheFlag)
+TEST(Signal, TerminateInterruptAndHangUpOnlyRaiseTheFlag)
 {
-    KWSignal::reset();
     KWSignal::installTerminationHandler();
-    EXPECT_FALSE(KWSignal::terminationRequested());
-    std::raise(SIGTERM);
-    EXPECT_TRUE(KWSignal::terminationRequested()); // and the process is still here
-    std::raise(SIGTERM);
-    EXPECT_TRUE(KWSignal::terminationRequested());
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP})
+    {
+        KWSignal::reset();
+        EXPECT_FALSE(KWSignal::terminationRequested());
+        std::raise(signal);
+        EXPECT_TRUE(KWSignal::terminationRequested()) << signal; // and the process is still here
+        std::raise(signal);
+        EXPECT_TRUE(KWSignal::terminationRequested()) << signal;
+    }
     KWSignal::reset();
-    std::signal(SIGTERM, SIG_DFL);
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP})
+        std::signal(signal, SIG_DFL);
 }
 
 struct FakeLauncher : KWLinkLauncher

@@ -13,9 +13,12 @@
 #include "KWOIPageVSTPath.h"
 #include "KWOIPalette.h"
 #include "KWOIVSTFolder.h"
+#include "KWOIWorkerPage.h"
+#include "KWThread.h"
 #include "KWWIDataHelper.h"
 
 #include <algorithm>
+#include <atomic>
 
 namespace
 {
@@ -213,7 +216,7 @@ TEST_F(WizardTest, LicenceTextLinksAndButtons)
     EXPECT_EQ(ui->getCurrentPage(), kPageSelection);
 }
 
-TEST_F(WizardTest, ClosingDuringAnInstallStopsTheWorkerBetweenFiles)
+TEST_F(WizardTest, FinishingDuringAnInstallStopsTheWorkerAndSaysSoUntilItHasEnded)
 {
     ui->close();
     ui.reset();
@@ -231,9 +234,93 @@ TEST_F(WizardTest, ClosingDuringAnInstallStopsTheWorkerBetweenFiles)
     ASSERT_EQ(ui->getCurrentPage(), kPageInstall);
     ASSERT_TRUE(idleUntil([this] { return modeOf(temp / "home/started") != -1; }));
     ASSERT_TRUE(ui->isInstalling());
-    ui->close(); // returns once the worker has ended
+    EXPECT_FALSE(ui->workersEnded());
+
+    // The window was closed: the wizard asks the worker to stop and returns at once.
+    ui->beginFinishing();
+    auto* install = static_cast<KWOIPageInstall*>(ui->getPage(kPageInstall));
+    EXPECT_TRUE(install->state.stopRequested.load());
+    EXPECT_EQ(install->progressLabel->getText(), "Finishing...");
+    // It goes on idling (and drawing) with that text, and shows no other page, until the worker ends.
+    ASSERT_TRUE(idleUntil([this] { return ui->workersEnded(); }));
+    EXPECT_EQ(install->progressLabel->getText(), "Finishing...");
+    for (int i = 0; i < 3; ++i)
+    {
+        host.now += 200;
+        ui->idle();
+    }
+    EXPECT_EQ(ui->getCurrentPage(), kPageInstall);
+    EXPECT_EQ(host.pages.back(), kPageInstall);
+
+    ui->close(); // returns at once: the worker has ended
     EXPECT_EQ(readText(temp / ("root" + KWWIDataHelper::getRootPath(1, 0, "") + "/Tavro.component/payload.bin")), "au");
     EXPECT_EQ(modeOf(temp / "root/tmp/SlowData/file0"), -1);
     ui.reset();
+}
+
+TEST_F(WizardTest, FinishingWithNoWorkerRunningEndsAtOnce)
+{
+    ASSERT_TRUE(reachPage(kPageWelcome));
+    ui->beginFinishing();
+    EXPECT_TRUE(ui->isFinishing());
+    EXPECT_TRUE(ui->workersEnded());
+}
+
+// A worker page whose worker runs until it is asked to stop (or 10 s pass).
+class StoppableWorkerPage : public KWOIWorkerPage
+{
+public:
+    using KWOIWorkerPage::KWOIWorkerPage;
+    void buildPage() override {}
+
+    std::atomic<bool> sawStop{false};
+
+protected:
+    std::unique_ptr<KWThread> launch() override
+    {
+        return std::make_unique<KWThread>(
+            [](void* argument) -> void* {
+                auto* page = static_cast<StoppableWorkerPage*>(argument);
+                const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+                while (!page->state.stopRequested.load(std::memory_order_acquire) && std::chrono::steady_clock::now() < end)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                page->sawStop = page->state.stopRequested.load();
+                page->state.status.store(KWWorkerState::done, std::memory_order_release);
+                return nullptr;
+            },
+            this);
+    }
+};
+
+TEST(WorkerPage, AskingToStopReturnsAtOnceAndThePageIsNeverDestroyedUnderARunningWorker)
+{
+    OfflineInstallerResources resources;
+    InstallerModel model;
+    bool sawStop = false;
+    {
+        auto* page = new StoppableWorkerPage(CRect(0, 0, 600, 386), kPageInstall, &resources, nullptr);
+        page->model = &model;
+        page->startWorker();
+        ASSERT_TRUE(page->isWorkerRunning());
+        page->requestStop();
+        // The worker sees the request on its own time; the page does not wait for it here.
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (page->isWorkerRunning() && std::chrono::steady_clock::now() < end)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        EXPECT_FALSE(page->isWorkerRunning());
+        sawStop = page->sawStop;
+        page->forget();
+    }
+    EXPECT_TRUE(sawStop);
+
+    // Destroyed while its worker runs: the page asks it to stop and waits for it first (the
+    // worker would run on for 10 s otherwise).
+    auto* page = new StoppableWorkerPage(CRect(0, 0, 600, 386), kPageInstall, &resources, nullptr);
+    page->model = &model;
+    page->startWorker();
+    ASSERT_TRUE(page->isWorkerRunning());
+    const auto before = std::chrono::steady_clock::now();
+    page->forget();
+    EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(5));
 }
 } // namespace
