@@ -10,6 +10,15 @@
 #include <algorithm>
 #include <cstring>
 
+namespace
+{
+// A link written without its scheme ("www.…") is opened as https.
+std::string linkTarget(const std::string& link)
+{
+    return link.rfind("www.", 0) == 0 ? "https://" + link : link;
+}
+} // namespace
+
 void KWOIPageEula::buildPage()
 {
     buildFrame();
@@ -81,7 +90,7 @@ void KWOIPageEula::buildText()
             const CRect linkRect(6 + blanks * characterWidth, lineRect.top, 6 + url.size() * characterWidth,
                                  lineRect.bottom);
             auto* button = new CKWWILinkButton(linkRect, this, 2, link, scrollView, kCenterText, font(5), true);
-            button->setURL(link);
+            button->setURL(linkTarget(link));
             button->normalBackColour = KWOIPalette::panelColour;
             button->hoverBackColour = KWOIPalette::panelColour;
             button->normalFontColour = KWOIPalette::linkColour;

@@ -11,8 +11,18 @@ namespace
 {
 const char* const chooserTitle = "Select VST Destination Directory";
 
-std::string defaultFolder() { return KWWIDataHelper::getRootPath(kwKindVST2, 0, ""); }
+std::string defaultFolder() { return KWWIDataHelper::getRootPath(kwKindVST2, kwPlatformMacOS, ""); }
+
+const char* warningFor(KWOIVSTFolder::FolderCheck check)
+{
+    switch (check)
+    {
+    case KWOIVSTFolder::FolderCheck::climbs: return "Please enter the folder without \"..\" in its path.";
+    case KWOIVSTFolder::FolderCheck::isRoot: return "Please choose a folder below \"/\".";
+    default: return "Please enter a full folder path, starting with \"/\".";
+    }
 }
+} // namespace
 
 void KWOIPageVSTPath::buildPage()
 {
@@ -63,8 +73,10 @@ void KWOIPageVSTPath::valueChanged(CControl* control)
         if (pathEdit == nullptr || model == nullptr)
             return;
         const std::string folder = pathEdit->getText();
-        if (!KWOIVSTFolder::isUsableFolder(folder))
+        const KWOIVSTFolder::FolderCheck check = KWOIVSTFolder::checkFolder(folder);
+        if (check != KWOIVSTFolder::FolderCheck::usable)
         {
+            folderWarning->setText(warningFor(check));
             folderWarning->setVisible(true);
             return;
         }

@@ -15,6 +15,7 @@
 #include "KWOIVSTFolder.h"
 #include "KWOIWorkerPage.h"
 #include "KWThread.h"
+#include "KWUrlOpener.h"
 #include "KWWIDataHelper.h"
 
 #include <algorithm>
@@ -26,6 +27,7 @@ using namespace WizardGeometry;
 
 const std::string licence = "Terms.\n"
                             "    https://ostrevan.example/legal/licence.html\n"
+                            "Also at www.ostrevan.example/legal/terms.html today.\n"
                             "Last line.";
 
 class WizardTest : public WizardFixture
@@ -195,8 +197,8 @@ TEST_F(WizardTest, LicenceTextLinksAndButtons)
     click(slot(1));
     auto* eula = static_cast<KWOIPageEula*>(ui->getPage(kPageEula));
     ASSERT_NE(eula->scrollView, nullptr);
-    EXPECT_EQ(eula->scrollView->getContainerSize().getHeight(), 2 * 15 + 46);
-    ASSERT_EQ(eula->linkButtons.size(), 1u);
+    EXPECT_EQ(eula->scrollView->getContainerSize().getHeight(), 3 * 15 + 46);
+    ASSERT_EQ(eula->linkButtons.size(), 2u);
     CKWWILinkButton* link = eula->linkButtons[0];
     const std::string url = "https://ostrevan.example/legal/licence.html";
     EXPECT_EQ(link->getURL(), url);
@@ -209,6 +211,15 @@ TEST_F(WizardTest, LicenceTextLinksAndButtons)
     click(at);
     EXPECT_EQ(host.opened, std::vector<std::string>{url});
     EXPECT_EQ(ui->getCurrentPage(), kPageEula);
+
+    // A link written without its scheme opens as https, which the opener takes.
+    CKWWILinkButton* bare = eula->linkButtons[1];
+    EXPECT_EQ(bare->getLabel()->getText(), "www.ostrevan.example/legal/terms.html");
+    EXPECT_DOUBLE_EQ(bare->getViewSize().left, 6 + 8 * 5.5);
+    click(CPoint(panelLeft + 10 + bare->getViewSize().left + 20, panelTop + 80 + bare->getViewSize().top + 5));
+    ASSERT_EQ(host.opened.size(), 2u);
+    EXPECT_EQ(host.opened[1], "https://www.ostrevan.example/legal/terms.html");
+    EXPECT_TRUE(KWUrlOpener::isOpenableURL(host.opened[1]));
 
     click(slot(0)); // Decline
     EXPECT_EQ(host.quits, 1);
