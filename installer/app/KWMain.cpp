@@ -73,6 +73,24 @@ void kwSayNoDisplay()
                  " (is DISPLAY set to a running X server?)\n";
 }
 
+void kwTellUser(const std::string& reason)
+{
+    std::cerr << "QDInstallationManager: " << reason << "\n";
+    const KWDisplay display;
+    if (!display.isOpen())
+        return;
+    juce::ScopedJuceInitialiser_GUI juceRunning;
+    if (!haveDisplay())
+        return;
+    const auto options = juce::MessageBoxOptions()
+                             .withIconType(juce::MessageBoxIconType::WarningIcon)
+                             .withTitle("Ostrevan Installer")
+                             .withMessage(juce::String::fromUTF8(reason.c_str()))
+                             .withButton("OK");
+    juce::AlertWindow::showAsync(options, [](int) { juce::MessageManager::getInstance()->stopDispatchLoop(); });
+    juce::MessageManager::getInstance()->runDispatchLoop();
+}
+
 int kwmain(const KWCommandLine& options)
 {
     const std::string executable = KWStartup::executablePath();

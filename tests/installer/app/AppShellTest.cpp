@@ -111,6 +111,20 @@ TEST(Startup, RestartRunsOneCopyAndAnswersItsStatus)
     }
 }
 
+TEST(Startup, AMissingRightsToolOrARefusalIsExplainedAndADismissalIsNot)
+{
+    TempFolder tools;
+    writeBytes(tools / "pkexec", bytesOf("#!/bin/sh\n"));
+    chmod((tools / "pkexec").c_str(), 0755);
+    EXPECT_TRUE(KWStartup::canAskForRights(environmentOf({{"PATH", "/nonexistent:" + tools.path()}})));
+    EXPECT_FALSE(KWStartup::canAskForRights(environmentOf({{"PATH", "/nonexistent"}})));
+    EXPECT_NE(KWStartup::missingToolReason().find("\"pkexec\" package"), std::string::npos);
+
+    EXPECT_NE(KWStartup::restartReason(KWStartup::rightsRefused), "");
+    EXPECT_EQ(KWStartup::restartReason(KWStartup::rightsDismissed), ""); // the user's own choice
+    EXPECT_EQ(KWStartup::restartReason(0), "");
+}
+
 TEST(Startup, PosixSpawnerWaitsAndAnswersTheExitStatus)
 {
     KWPosixSpawner spawner;
