@@ -9,7 +9,7 @@
 void KWOIPageFinish::buildPage()
 {
     buildFrame();
-    addButton(secondSlot, "Finish", 0);
+    addButton(secondSlot, "Finish", finishButton);
     finishFrame();
 }
 
@@ -83,13 +83,14 @@ void KWOIPageFinish::buildContent()
 {
     const std::array<std::string, lineCount> texts = outcomeTexts(*model, initializeRun, installRun);
     const double tops[lineCount] = {0, 20, 70, 84, 112, 126};
-    const int fonts[lineCount] = {15, 15, 19, 19, 19, 19};
+    const KWOIFont fonts[lineCount] = {KWOIFont::title, KWOIFont::title, KWOIFont::body,
+                                       KWOIFont::body,  KWOIFont::body,  KWOIFont::body};
     for (size_t i = 0; i < lines.size(); ++i)
         lines[i] = addText(tops[i], fonts[i], texts[i], panelWidth());
 }
 
 void KWOIPageFinish::valueChanged(CControl* control)
 {
-    if (isPress(control) && control->getTag() == 0)
-        report(0);
+    if (isPress(control) && control->getTag() == finishButton)
+        report(finish);
 }

@@ -12,6 +12,15 @@ struct KWWorkerState;
 class KWOIPageFinish : public KWOIPageBase
 {
 public:
+    enum Result : int32_t
+    {
+        finish = 0,
+    };
+    enum Tag : int32_t
+    {
+        finishButton = 0,
+    };
+
     using KWOIPageBase::KWOIPageBase;
     void buildPage() override;
     void valueChanged(CControl* control) override;

@@ -41,7 +41,7 @@ CTextLabel* KWOIWorkerPage::addStatusLine(const std::string& text)
     const double w = panelWidth();
     const double h = panelHeight();
     CTextLabel* label = makeTextLabel(CRect(0, h / 2 - 20, w, h / 2), text, KWOIPalette::textColour,
-                                      KWOIPalette::transparentColour, kCenterText, font(15),
+                                      KWOIPalette::transparentColour, kCenterText, font(KWOIFont::title),
                                       KWOIPalette::transparentColour);
     contentPanel->addView(label);
     statusLine = label;

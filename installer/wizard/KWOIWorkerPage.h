@@ -11,6 +11,13 @@
 class KWOIWorkerPage : public KWOIPageBase
 {
 public:
+    // What the wizard reports for the page once its worker has ended.
+    enum Result : int32_t
+    {
+        workDone = 0,
+        workFailed = 1,
+    };
+
     using KWOIPageBase::KWOIPageBase;
     ~KWOIWorkerPage() override;
 

@@ -137,45 +137,45 @@ void OfflineInstallerUI::NotifyPageResult(const int32_t& pageIndex, const int32_
     switch (pageIndex)
     {
     case kPageInitialize:
-        if (result == 0)
+        if (result == KWOIWorkerPage::workDone)
             show(kPageWelcome);
-        else if (result == 1)
+        else if (result == KWOIWorkerPage::workFailed)
             show(kPageFinish);
         break;
     case kPageWelcome:
-        if (result == 0)
+        if (result == KWOIPageWelcome::next)
             show(kPageEula);
-        else if (result == 1)
+        else if (result == KWOIPageWelcome::cancel)
             quit();
         break;
     case kPageEula:
-        if (result == 0)
+        if (result == KWOIPageEula::accept)
             show(kPageSelection);
-        else if (result == 1)
+        else if (result == KWOIPageEula::decline)
             quit();
         break;
     case kPageSelection:
-        if (result == 0)
+        if (result == KWOIPageSelection::install)
             show(kPageInstall);
-        else if (result == 1)
+        else if (result == KWOIPageSelection::chooseFolder)
             show(kPageVSTPath);
-        else if (result == 2)
+        else if (result == KWOIPageSelection::cancel)
             quit();
         break;
     case kPageVSTPath:
-        if (result == 0)
+        if (result == KWOIPageVSTPath::next)
             show(kPageInstall);
-        else if (result == 1)
+        else if (result == KWOIPageVSTPath::cancel)
             quit();
-        else if (result == 4)
+        else if (result == KWOIPageVSTPath::back)
             show(kPageSelection);
         break;
     case kPageInstall:
-        if (result == 0 || result == 1)
+        if (result == KWOIWorkerPage::workDone || result == KWOIWorkerPage::workFailed)
             show(kPageFinish);
         break;
     case kPageFinish:
-        if (result == 0)
+        if (result == KWOIPageFinish::finish)
             quit();
         break;
     default:
@@ -196,9 +196,9 @@ void OfflineInstallerUI::idle()
             {
                 initializePage->lastStatus = status;
                 if (status == KWWorkerState::error)
-                    NotifyPageResult(kPageInitialize, 1);
+                    NotifyPageResult(kPageInitialize, KWOIWorkerPage::workFailed);
                 else if (status == KWWorkerState::done)
-                    NotifyPageResult(kPageInitialize, 0);
+                    NotifyPageResult(kPageInitialize, KWOIWorkerPage::workDone);
             }
         }
         else if (currentPage == kPageInstall)
@@ -207,9 +207,9 @@ void OfflineInstallerUI::idle()
             const int32_t percent = installPage->state.percent.load(std::memory_order_relaxed);
             const int32_t last = installPage->lastStatus;
             if (last == KWWorkerState::error)
-                NotifyPageResult(kPageInstall, 1);
+                NotifyPageResult(kPageInstall, KWOIWorkerPage::workFailed);
             else if (last == KWWorkerState::done)
-                NotifyPageResult(kPageInstall, 0);
+                NotifyPageResult(kPageInstall, KWOIWorkerPage::workDone);
             else
             {
                 installPage->progressLabel->setText("Installing...  (" + std::to_string(percent) + " %)");

@@ -314,17 +314,21 @@ TEST_F(VSTPathTest, BrowseBackAndCancel)
     EXPECT_EQ(page->pathEdit->getText(), KWWIDataHelper::getRootPath(3, 0, ""));
     input->click(panelLeft + 398, panelTop + 175);
     const std::string chosen = "/srv/audio/vst";
+    const std::string other = "/elsewhere";
     platform.pendingChooser(&chosen);
     EXPECT_EQ(page->pathEdit->getText(), chosen);
 
-    // A chooser that answers after the wizard is gone changes nothing.
+    // A chooser that answers after the wizard is gone writes into nothing: the field (kept alive
+    // here past its page) keeps its text, and the page's memory is not touched.
     input->click(panelLeft + 398, panelTop + 175);
     auto late = platform.pendingChooser;
+    CTextEdit* field = page->pathEdit;
+    field->remember();
     ui->close();
     ui.reset();
-    late(&chosen);
-
-    SUCCEED();
+    late(&other);
+    EXPECT_EQ(field->getText(), chosen);
+    field->forget();
 }
 
 TEST_F(VSTPathTest, CancelEndsTheWizard)

@@ -71,38 +71,51 @@ TEST_F(WizardTest, WalksFromWelcomeToFinishAndInstallsTheChosenPackages)
     EXPECT_EQ(host.quits, 1);
 }
 
-TEST_F(WizardTest, RoutingFollowsThePageResults)
+TEST_F(WizardTest, EachButtonLeadsToItsPageOrEndsTheWizard)
+{
+    // Clicks on the button slots (0 rightmost) from the Welcome page of a fresh wizard, and the
+    // pages it shows. The folder page's buttons are VSTPathTest's.
+    struct Path
+    {
+        const char* what;
+        std::vector<int> slots;
+        std::vector<int32_t> pages;
+        bool ends;
+    };
+    const Path paths[] = {
+        {"Cancel on Welcome", {0}, {kPageInitialize, kPageWelcome}, true},
+        {"Next, then Decline", {1, 0}, {kPageInitialize, kPageWelcome, kPageEula}, true},
+        {"Next, Accept, then Cancel", {1, 1, 0}, {kPageInitialize, kPageWelcome, kPageEula, kPageSelection}, true},
+        {"Next, Accept, Install", {1, 1, 1},
+         {kPageInitialize, kPageWelcome, kPageEula, kPageSelection, kPageInstall}, false},
+    };
+    for (const Path& p : paths)
+    {
+        SCOPED_TRACE(p.what);
+        ui->close();
+        ui.reset();
+        host.pages.clear();
+        host.quits = 0;
+        open();
+        ASSERT_TRUE(reachPage(kPageWelcome));
+        for (const int s : p.slots)
+            click(slot(s));
+        EXPECT_EQ(host.pages, p.pages);
+        EXPECT_EQ(host.quits, p.ends ? 1 : 0);
+    }
+    // The install ends on the Finish page, whose button ends the wizard.
+    ASSERT_TRUE(reachPage(kPageFinish));
+    click(slot(1));
+    EXPECT_EQ(host.quits, 1);
+}
+
+TEST_F(WizardTest, UnlistedResultsChangeNothingAndPageFourHidesEveryPage)
 {
     ASSERT_TRUE(reachPage(kPageWelcome));
-    struct Case
-    {
-        int32_t page;
-        int32_t result;
-        int32_t shown; // -1: the wizard quits
-    };
-    const Case cases[] = {
-        {kPageWelcome, 0, kPageEula},        {kPageWelcome, 1, -1},         {kPageEula, 0, kPageSelection},
-        {kPageEula, 1, -1},                  {kPageSelection, 1, kPageVSTPath}, {kPageSelection, 2, -1},
-        {kPageVSTPath, 4, kPageSelection},   {kPageVSTPath, 1, -1},         {kPageFinish, 0, -1},
-        {kPageInitialize, 1, kPageFinish},   {kPageInitialize, 0, kPageWelcome},
-    };
-    for (const Case& c : cases)
-    {
-        SCOPED_TRACE(testing::Message() << "page " << c.page << " result " << c.result);
-        const int quitsBefore = host.quits;
-        ui->showPage(kPageWelcome);
-        ui->NotifyPageResult(c.page, c.result);
-        if (c.shown < 0)
-            EXPECT_EQ(host.quits, quitsBefore + 1);
-        else
-            EXPECT_EQ(ui->getCurrentPage(), c.shown);
-    }
-    // Results the table does not list, and page 4, change nothing.
-    ui->showPage(kPageWelcome);
     for (const auto& [page, result] : std::vector<std::pair<int32_t, int32_t>>{{7, 3}, {4, 0}, {1, 2}, {6, 1}, {9, 0}})
         ui->NotifyPageResult(page, result);
     EXPECT_EQ(ui->getCurrentPage(), kPageWelcome);
-    // Showing page 4 hides every page.
+    EXPECT_EQ(host.quits, 0);
     ui->showPage(4);
     EXPECT_EQ(visiblePages(), std::vector<bool>(7, false));
 }
