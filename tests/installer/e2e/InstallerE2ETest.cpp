@@ -85,7 +85,12 @@ protected:
         ASSERT_TRUE(installer.start(app + programInside, {"--install-root", temp / "root", "--user", "tester", "--home",
                                                           temp / "home", "--report-pages"}));
         ASSERT_TRUE(installer.waitForPage(initialize)) << installer.errorOutput();
-        // The window is there once xdotool finds it by its title.
+        findWindow();
+    }
+
+    // The installer's window is there once xdotool finds it by its title.
+    void findWindow()
+    {
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
         std::string found;
         while (found.empty() && std::chrono::steady_clock::now() < end)
@@ -94,7 +99,7 @@ protected:
             if (found.empty())
                 std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
-        ASSERT_FALSE(found.empty()) << "no installer window";
+        ASSERT_FALSE(found.empty()) << "no installer window; " << installer.errorOutput();
         window = found.substr(0, found.find('\n'));
     }
 
@@ -357,16 +362,7 @@ TEST_F(InstallerE2ETest, WithoutRightsAndWithoutPkexecAMessageWindowSaysWhy)
     // A normal user, and no pkexec on the search path: what a file manager's start looks like.
     ASSERT_TRUE(installer.start("/usr/bin/env", {"PATH=/nonexistent", "/usr/bin/setpriv", "--reuid=65534",
                                                  "--regid=65534", "--clear-groups", stagedApp + programInside}));
-    std::string found;
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (found.empty() && std::chrono::steady_clock::now() < end)
-    {
-        runProgram({"xdotool", "search", "--name", "^Ostrevan Installer$"}, &found);
-        if (found.empty())
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    ASSERT_FALSE(found.empty()) << "no message window; " << installer.errorOutput();
-    window = found.substr(0, found.find('\n'));
+    findWindow();
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     keys({"--window", window, "Return"});
     EXPECT_EQ(installer.waitForExit(), 127);
