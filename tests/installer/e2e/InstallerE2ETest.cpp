@@ -254,11 +254,13 @@ enum class Ending
     hangUp,
 };
 
-std::string nameOf(const ::testing::TestParamInfo<Ending>& info)
+const char* nameOf(Ending ending)
 {
     const char* names[] = {"CloseButton", "Terminate", "Interrupt", "HangUp"};
-    return names[static_cast<int>(info.param)];
+    return names[static_cast<int>(ending)];
 }
+std::string nameOf(const ::testing::TestParamInfo<Ending>& info) { return nameOf(info.param); }
+void PrintTo(Ending ending, std::ostream* out) { *out << nameOf(ending); }
 
 // True once no process of that number runs (a zombie counts as ended).
 bool processGone(long pid, std::chrono::milliseconds timeout)
@@ -340,13 +342,14 @@ TEST_P(HangingScriptTest, EndsTheScriptKeepsDrawingWhileFinishingAndLeavesNothin
     }
     EXPECT_TRUE(redrawn) << "the window did not draw while finishing";
 
-    EXPECT_EQ(installer.waitForExit(std::chrono::seconds(45)), 0) << installer.errorOutput();
+    EXPECT_EQ(installer.waitForExit(std::chrono::seconds(30)), 0) << installer.errorOutput();
     // Nothing of ours is left: not the script's shell, not its sleep, not its private copy; and
     // its package was not installed.
     EXPECT_TRUE(processGone(shell, std::chrono::seconds(5))) << "the script's shell still runs";
     EXPECT_TRUE(processGone(sleeper, std::chrono::seconds(5))) << "the script's sleep still runs";
-    if (!processGone(sleeper, {}))
-        kill(static_cast<pid_t>(sleeper), SIGKILL);
+    for (const long pid : {sleeper, shell}) // whatever a failure left is not left to the machine
+        if (!processGone(pid, {}))
+            kill(static_cast<pid_t>(pid), SIGKILL);
     EXPECT_FALSE(fs::exists(scriptFolder)) << scriptFolder;
     EXPECT_FALSE(fs::exists(temp / "root/tmp/TavroHung/data"));
 }
