@@ -254,13 +254,13 @@ enum class Ending
     hangUp,
 };
 
-const char* nameOf(Ending ending)
+const char* endingName(Ending ending)
 {
     const char* names[] = {"CloseButton", "Terminate", "Interrupt", "HangUp"};
     return names[static_cast<int>(ending)];
 }
-std::string nameOf(const ::testing::TestParamInfo<Ending>& info) { return nameOf(info.param); }
-void PrintTo(Ending ending, std::ostream* out) { *out << nameOf(ending); }
+std::string caseName(const ::testing::TestParamInfo<Ending>& info) { return endingName(info.param); }
+void PrintTo(Ending ending, std::ostream* out) { *out << endingName(ending); }
 
 // True once no process of that number runs (a zombie counts as ended).
 bool processGone(long pid, std::chrono::milliseconds timeout)
@@ -356,7 +356,7 @@ TEST_P(HangingScriptTest, EndsTheScriptKeepsDrawingWhileFinishingAndLeavesNothin
 
 INSTANTIATE_TEST_SUITE_P(Endings, HangingScriptTest,
                          ::testing::Values(Ending::closeButton, Ending::terminate, Ending::interrupt, Ending::hangUp),
-                         nameOf);
+                         caseName);
 
 TEST_F(InstallerE2ETest, WithoutRightsAndWithoutPkexecAMessageWindowSaysWhy)
 {
