@@ -132,8 +132,8 @@ int kwmain(const KWCommandLine& options)
         OfflineInstallerUI ui(host, setup);
         ERect* rect = nullptr;
         ui.getRect(&rect);
-        KWWindow window(rect->right - rect->left, rect->bottom - rect->top, "Ostrevan Installer", KWWindow::applicationWindow, true, false,
-                        setup.resourcesFolder + "/Icon.png");
+        KWWindow window(rect->right - rect->left, rect->bottom - rect->top, "Ostrevan Installer",
+                        KWWindow::applicationWindow, true, false, setup.resourcesFolder + "/Icon.png");
         JuceKitView* view = window.getPlatformView();
         if (view != nullptr && ui.open(view))
         {

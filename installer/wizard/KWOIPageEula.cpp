@@ -89,7 +89,8 @@ void KWOIPageEula::buildText()
             const std::string link = url.substr(blanks);
             const CRect linkRect(6 + blanks * characterWidth, lineRect.top, 6 + url.size() * characterWidth,
                                  lineRect.bottom);
-            auto* button = new CKWWILinkButton(linkRect, this, linkButton, link, scrollView, kCenterText, font(KWOIFont::licence), true);
+            auto* button = new CKWWILinkButton(linkRect, this, linkButton, link, scrollView, kCenterText,
+                                               font(KWOIFont::licence), true);
             button->setURL(linkTarget(link));
             button->normalBackColour = KWOIPalette::panelColour;
             button->hoverBackColour = KWOIPalette::panelColour;

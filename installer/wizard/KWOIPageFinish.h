@@ -30,8 +30,9 @@ public:
 
     // The texts for the model's outcome, in the lines of the page. The run states give the
     // failure's own texts.
-    static std::array<std::string, lineCount> outcomeTexts(const InstallerModel& model, const KWWorkerState* initializeRun,
-                                                   const KWWorkerState* installRun);
+    static std::array<std::string, lineCount> outcomeTexts(const InstallerModel& model,
+                                                           const KWWorkerState* initializeRun,
+                                                           const KWWorkerState* installRun);
 
     const KWWorkerState* initializeRun = nullptr;
     const KWWorkerState* installRun = nullptr;

@@ -51,7 +51,8 @@ void KWOIPageSelection::buildContent()
             }
             auto* box = new CKWWICheckboxOnOffButton(CRect(36, y + 6, w - 12, y + 20), this,
                                                      firstBoxTag + static_cast<int32_t>(i), checkBitmap,
-                                                     package.displayName, contentPanel, kLeftText, font(KWOIFont::body), labelOffset, true);
+                                                     package.displayName, contentPanel, kLeftText, font(KWOIFont::body),
+                                                     labelOffset, true);
             box->setValue(1);
             showChecked(box, true);
             checkBoxes.push_back(box);

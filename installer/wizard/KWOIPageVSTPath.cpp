@@ -37,9 +37,11 @@ void KWOIPageVSTPath::buildContent()
 {
     const double right = panelWidth() - 6;
     addText(0, KWOIFont::title, chooserTitle, right);
-    addText(50, KWOIFont::body, "Setup will install the VST2.4 version of the plug-in into the following folder(s).", right);
+    addText(50, KWOIFont::body, "Setup will install the VST2.4 version of the plug-in into the following folder(s).",
+            right);
     addText(64, KWOIFont::body, "Please make sure that this is where your host application scans for plug-ins.", right);
-    addText(92, KWOIFont::body, "To continue, click Next. If you would like to select a different folder, click Browse.", right);
+    addText(92, KWOIFont::body,
+            "To continue, click Next. If you would like to select a different folder, click Browse.", right);
     addText(134, KWOIFont::body, "VST Plug-in Directory", right);
 
     pathEdit = new CTextEdit(CRect(8, 164, 348, 186), this, folderField, "", nullptr);
@@ -53,11 +55,12 @@ void KWOIPageVSTPath::buildContent()
     pathEdit->setTextInset({5, 0});
     contentPanel->addView(pathEdit);
 
-    new CKWWIKickButton(CRect(353, 159, 443, 191), this, browseButton, "Browse", contentPanel, kCenterText, font(KWOIFont::button), true);
+    new CKWWIKickButton(CRect(353, 159, 443, 191), this, browseButton, "Browse", contentPanel, kCenterText,
+                        font(KWOIFont::button), true);
 
     folderWarning = makeTextLabel(CRect(6, 192, right, 218), "Please enter a full folder path, starting with \"/\".",
-                                  KWOIPalette::warningColour, KWOIPalette::transparentColour, kLeftText, font(KWOIFont::body),
-                                  KWOIPalette::transparentColour);
+                                  KWOIPalette::warningColour, KWOIPalette::transparentColour, kLeftText,
+                                  font(KWOIFont::body), KWOIPalette::transparentColour);
     folderWarning->setVisible(false);
     contentPanel->addView(folderWarning);
 }
