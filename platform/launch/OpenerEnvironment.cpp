@@ -7,17 +7,20 @@
 
 namespace
 {
+// The groups of OpenerEnvironment.h, in its order.
 constexpr std::string_view allowedNames[] = {
-    "PATH",          "HOME",           "USER",           "LOGNAME",         "BROWSER",
-    "LANG",          "LANGUAGE",       "DISPLAY",        "WAYLAND_DISPLAY", "XAUTHORITY",
-    "DBUS_SESSION_BUS_ADDRESS",        "DESKTOP_SESSION", "XDG_RUNTIME_DIR", "XDG_CURRENT_DESKTOP",
-    "XDG_SESSION_DESKTOP",             "XDG_SESSION_TYPE", "XDG_DATA_HOME", "XDG_CONFIG_HOME",
-    "XDG_CACHE_HOME", "XDG_STATE_HOME", "XDG_DATA_DIRS",  "XDG_CONFIG_DIRS",
+    "PATH", "HOME", "USER", "LOGNAME", "BROWSER",
+    "LANG", "LANGUAGE",
+    "DISPLAY", "WAYLAND_DISPLAY", "XAUTHORITY",
+    "DBUS_SESSION_BUS_ADDRESS", "DESKTOP_SESSION", "XDG_RUNTIME_DIR",
+    "XDG_CURRENT_DESKTOP", "XDG_SESSION_DESKTOP", "XDG_SESSION_TYPE",
+    "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME",
+    "XDG_DATA_DIRS", "XDG_CONFIG_DIRS",
 };
 constexpr std::string_view localePrefix = "LC_";
 
 constexpr std::string_view perUserNames[] = {
-    "HOME",           "USER",           "LOGNAME",        "BROWSER",        "DBUS_SESSION_BUS_ADDRESS",
+    "HOME", "USER", "LOGNAME", "BROWSER", "DBUS_SESSION_BUS_ADDRESS",
     "XDG_RUNTIME_DIR", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME",
 };
 
