@@ -367,7 +367,8 @@ TEST_F(InstallerE2ETest, WithoutRightsAndWithoutPkexecAMessageWindowSaysWhy)
                                                  "--regid=65534", "--clear-groups", stagedApp + programInside}));
     findWindow();
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    keys({"--window", window, "Return"});
+    // The window may be gone before xdotool sends the key's release, which xdotool then reports.
+    runProgram({"xdotool", "key", "--window", window, "Return"});
     EXPECT_EQ(installer.waitForExit(), 127);
     EXPECT_NE(installer.errorOutput().find("\"pkexec\" package"), std::string::npos) << installer.errorOutput();
 }
