@@ -18,7 +18,9 @@
 
 namespace
 {
-// One step of the wizard's loop every 20 ms; the loop's end stops JUCE's dispatch loop.
+// One step of the wizard's loop every 20 ms. When the loop is to end (the window was closed, a
+// quit or a signal came) while a worker runs, the worker is asked to stop and the window goes on
+// drawing, saying that the wizard is finishing, until it has; then JUCE's dispatch loop stops.
 class LoopDriver : public juce::Timer
 {
 public:
@@ -30,13 +32,15 @@ public:
 
     void timerCallback() override
     {
-        if (loop.run(true))
+        if (!ui.isFinishing() && !loop.run(true))
+            ui.beginFinishing();
+        if (ui.isFinishing() && ui.workersEnded())
         {
-            ui.doIdleStuff();
+            stopTimer();
+            juce::MessageManager::getInstance()->stopDispatchLoop();
             return;
         }
-        stopTimer();
-        juce::MessageManager::getInstance()->stopDispatchLoop();
+        ui.doIdleStuff();
     }
 
 private:
@@ -67,6 +71,24 @@ void kwSayNoDisplay()
 {
     std::cerr << "QDInstallationManager: cannot open the installer window: no display"
                  " (is DISPLAY set to a running X server?)\n";
+}
+
+void kwTellUser(const std::string& reason)
+{
+    std::cerr << "QDInstallationManager: " << reason << "\n";
+    const KWDisplay display;
+    if (!display.isOpen())
+        return;
+    juce::ScopedJuceInitialiser_GUI juceRunning;
+    if (!haveDisplay())
+        return;
+    const auto options = juce::MessageBoxOptions()
+                             .withIconType(juce::MessageBoxIconType::WarningIcon)
+                             .withTitle("Ostrevan Installer")
+                             .withMessage(juce::String::fromUTF8(reason.c_str()))
+                             .withButton("OK");
+    juce::AlertWindow::showAsync(options, [](int) { juce::MessageManager::getInstance()->stopDispatchLoop(); });
+    juce::MessageManager::getInstance()->runDispatchLoop();
 }
 
 int kwmain(const KWCommandLine& options)
@@ -110,8 +132,8 @@ int kwmain(const KWCommandLine& options)
         OfflineInstallerUI ui(host, setup);
         ERect* rect = nullptr;
         ui.getRect(&rect);
-        KWWindow window(rect->right - rect->left, rect->bottom - rect->top, "Ostrevan Installer", 1, true, false,
-                        setup.resourcesFolder + "/Icon.png");
+        KWWindow window(rect->right - rect->left, rect->bottom - rect->top, "Ostrevan Installer",
+                        KWWindow::applicationWindow, true, false, setup.resourcesFolder + "/Icon.png");
         JuceKitView* view = window.getPlatformView();
         if (view != nullptr && ui.open(view))
         {
@@ -124,7 +146,7 @@ int kwmain(const KWCommandLine& options)
                 host.mainLoop = nullptr;
             }
             view->setEditor(nullptr);
-            ui.close(); // a running install stops between two files first
+            ui.close(); // the workers have ended
         }
         else
         {

@@ -1,6 +1,7 @@
 #include "KWSignal.h"
 
 #include <csignal>
+#include <initializer_list>
 
 namespace
 {
@@ -15,7 +16,8 @@ void KWSignal::installTerminationHandler()
     action.sa_handler = &KWSignal::kwterminate;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    sigaction(SIGTERM, &action, nullptr);
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP})
+        sigaction(signal, &action, nullptr);
 }
 
 bool KWSignal::terminationRequested() { return terminateFlag != 0; }

@@ -1,6 +1,7 @@
 #pragma once
 
-// SIGTERM asks the message loop to end: the handler raises a flag and does nothing else.
+// SIGTERM, SIGINT and SIGHUP ask the message loop to end: the handler raises a flag and does
+// nothing else, so a running install is stopped and cleaned up as on a close of the window.
 class KWSignal
 {
 public:

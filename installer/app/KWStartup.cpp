@@ -2,6 +2,7 @@
 
 #include "KWFileHelpers.h"
 #include "KWProcessSpawner.h"
+#include "ProgramSearch.h"
 
 #include <climits>
 #include <sys/stat.h>
@@ -45,6 +46,35 @@ std::vector<std::string> KWStartup::restartArguments(const std::string& executab
 int KWStartup::restart(const std::string& executable, const Environment& environment, KWProcessSpawner& spawner)
 {
     return spawner.runAndWait(restartArguments(executable, environment));
+}
+
+bool KWStartup::canAskForRights(const Environment& environment)
+{
+    const char* path = environment("PATH");
+    return !ProgramSearch::find(rightsTool, path != nullptr ? path : ProgramSearch::defaultPath).empty();
+}
+
+std::string KWStartup::stopReason(bool restartedCopy)
+{
+    return restartedCopy ? "The installer still has no administrator rights after asking for them, so it stops."
+                         : "The installer cannot ask for administrator rights from the folder it was started in "
+                           "(its path must not hold \"=\"). Move it to another folder and start it again.";
+}
+
+std::string KWStartup::missingToolReason()
+{
+    return std::string("The installer needs administrator rights to install for every user, and the program that "
+                       "asks for them, ")
+           + rightsTool + ", is not installed. Install the \"" + rightsTool
+           + "\" package, or start the installer as root.";
+}
+
+std::string KWStartup::restartReason(int status)
+{
+    if (status == rightsRefused)
+        return std::string("The installer could not get administrator rights through ") + rightsTool
+               + ": the request was not granted.";
+    return {};
 }
 
 std::string KWStartup::executablePath()

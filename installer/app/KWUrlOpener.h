@@ -12,12 +12,13 @@ class KWLinkLauncher
 {
 public:
     virtual ~KWLinkLauncher() = default;
-    // arguments[0] is searched on PATH; environment holds NAME=VALUE entries for the program.
+    // arguments[0] is searched on the PATH of environment, which holds all the program gets.
     virtual bool launch(const std::vector<std::string>& arguments, const KWUserIdentity* asUser,
                         const std::vector<std::string>& environment) = 0;
 };
 
-// Detached start through fork and exec: the program is reparented at once and never waited for.
+// The shared detached start (DetachedLauncher): the program searched on the PATH it is given,
+// only descriptors 0 to 2, reparented at once and never waited for.
 class KWForkLauncher : public KWLinkLauncher
 {
 public:
@@ -35,7 +36,9 @@ public:
     // An http or https link with a host and nothing a link cannot hold (blanks, quotes,
     // control characters).
     static bool isOpenableURL(const std::string& url);
-    // The environment the opener gets: the display and the user's own home and name.
+    // The environment the opener gets: the desktop allow-list of this process's own; for a
+    // privileged copy acting for a user, that user's home, name and runtime folder in place of
+    // root's, and the standard search path.
     static std::vector<std::string> openerEnvironment(const KWUserIdentity* user);
 
     bool open(const std::string& url);

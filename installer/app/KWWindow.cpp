@@ -19,7 +19,7 @@ KWWindow::KWWindow(int width, int height, const char* title, int type, bool mini
                    const std::string& iconPath)
     : windowType(type)
 {
-    if (windowType != 1)
+    if (windowType != applicationWindow)
         return;
     int buttons = juce::DocumentWindow::closeButton;
     if (miniaturizable)

@@ -11,7 +11,10 @@ class KitPlatformView;
 class KWWindow
 {
 public:
-    // windowType 1 makes a window; any other value makes none and every operation does nothing.
+    // The type that makes a titled application window; any other makes none, and every
+    // operation then does nothing.
+    static constexpr int applicationWindow = 1;
+
     KWWindow(int width, int height, const char* title, int windowType, bool miniaturizable, bool resizable,
              const std::string& iconPath);
     virtual ~KWWindow();

@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <iostream>
+#include <string>
 #include <unistd.h>
 
 int main(int argc, char** argv)
@@ -34,10 +35,7 @@ int main(int argc, char** argv)
     switch (KWStartup::decide(inputs))
     {
     case KWStartup::Decision::stop:
-        std::cerr << "QDInstallationManager: "
-                  << (restarted ? "still without administrator rights after asking for them; stopping"
-                                : "cannot ask for administrator rights for this program's path")
-                  << "\n";
+        kwTellUser(KWStartup::stopReason(restarted));
         return 1;
     case KWStartup::Decision::restartPrivileged:
     {
@@ -48,12 +46,18 @@ int main(int argc, char** argv)
             kwSayNoDisplay();
             return 1;
         }
+        const KWStartup::Environment environment = [](const char* name) { return std::getenv(name); };
+        if (!KWStartup::canAskForRights(environment))
+        {
+            kwTellUser(KWStartup::missingToolReason());
+            return KWStartup::rightsRefused;
+        }
         KWPosixSpawner spawner;
-        const int status = KWStartup::restart(executable, [](const char* name) { return std::getenv(name); }, spawner);
-        // pkexec's own answers when it could not run the copy: not started, refused or dismissed.
-        if (status == 126 || status == 127)
-            std::cerr << "QDInstallationManager: could not get administrator rights through pkexec (status " << status
-                      << "); is pkexec installed, and was the request granted?\n";
+        const int status = KWStartup::restart(executable, environment, spawner);
+        if (const std::string reason = KWStartup::restartReason(status); !reason.empty())
+            kwTellUser(reason);
+        else if (status == KWStartup::rightsDismissed)
+            std::cerr << "QDInstallationManager: the request for administrator rights was dismissed\n";
         return status;
     }
     case KWStartup::Decision::runWizard:

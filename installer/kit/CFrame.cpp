@@ -134,15 +134,15 @@ bool CFrame::onWheel(const CPoint& where, float distance, const CButtonState& bu
 
 int32_t CFrame::onKeyDown(const KitKeyCode& key)
 {
-    if (focusView != nullptr && focusView->isShown() && focusView->onKeyDown(key) == 1)
-        return 1;
+    if (focusView != nullptr && focusView->isShown() && focusView->onKeyDown(key) == kKeyHandled)
+        return kKeyHandled;
     return CViewContainer::onKeyDown(key);
 }
 
 int32_t CFrame::onKeyUp(const KitKeyCode& key)
 {
-    if (focusView != nullptr && focusView->isShown() && focusView->onKeyUp(key) == 1)
-        return 1;
+    if (focusView != nullptr && focusView->isShown() && focusView->onKeyUp(key) == kKeyHandled)
+        return kKeyHandled;
     return CViewContainer::onKeyUp(key);
 }
 

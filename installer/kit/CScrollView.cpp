@@ -141,10 +141,10 @@ bool CScrollView::onWheel(const CPoint& where, float distance, const CButtonStat
 
 int32_t CScrollView::onKeyDown(const KitKeyCode& key)
 {
-    if (CViewContainer::onKeyDown(key) == 1)
-        return 1;
+    if (CViewContainer::onKeyDown(key) == kKeyHandled)
+        return kKeyHandled;
     if (!hasVerticalBar())
-        return -1;
+        return kKeyNotHandled;
     const double line = 15;
     const double page = std::max(line, getChildArea().getHeight() - line);
     double y = scrollOffset.y;
@@ -156,10 +156,10 @@ int32_t CScrollView::onKeyDown(const KitKeyCode& key)
     case KitVirtualKey::pageDown: y += page; break;
     case KitVirtualKey::home: y = 0; break;
     case KitVirtualKey::end: y = maxScrollY(); break;
-    default: return -1;
+    default: return kKeyNotHandled;
     }
     setScrollOffset({scrollOffset.x, y});
-    return 1;
+    return kKeyHandled;
 }
 
 CMouseEventResult CScrollView::onMouseDown(CPoint& where, const CButtonState& buttons)

@@ -138,7 +138,7 @@ void CTextEdit::insert(char32_t c)
 int32_t CTextEdit::onKeyDown(const KitKeyCode& key)
 {
     if (!editingText)
-        return -1;
+        return kKeyNotHandled;
     CFrame* frame = getFrame();
     const bool control = (key.modifiers & CButtonState::kControl) != 0;
     if (control && (key.character == 'a' || key.character == 'A'))
@@ -146,19 +146,19 @@ int32_t CTextEdit::onKeyDown(const KitKeyCode& key)
         allSelected = !text.empty();
         caret = text.size();
         invalid();
-        return 1;
+        return kKeyHandled;
     }
     switch (key.virt)
     {
     case KitVirtualKey::enter:
         if (frame != nullptr)
             frame->setFocusView(nullptr);
-        return 1;
+        return kKeyHandled;
     case KitVirtualKey::escape:
         text = textAtStart;
         if (frame != nullptr)
             frame->setFocusView(nullptr);
-        return 1;
+        return kKeyHandled;
     case KitVirtualKey::back:
         if (allSelected)
             eraseSelection();
@@ -198,10 +198,10 @@ int32_t CTextEdit::onKeyDown(const KitKeyCode& key)
             insert(key.character);
             break;
         }
-        return -1;
+        return kKeyNotHandled;
     }
     invalid();
-    return 1;
+    return kKeyHandled;
 }
 
 void CTextEdit::draw(CDrawContext* context)

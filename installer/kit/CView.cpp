@@ -13,8 +13,8 @@ CMouseEventResult CView::onMouseMoved(CPoint&, const CButtonState&) { return kMo
 CMouseEventResult CView::onMouseEntered(CPoint&, const CButtonState&) { return kMouseEventNotHandled; }
 CMouseEventResult CView::onMouseExited(CPoint&, const CButtonState&) { return kMouseEventNotHandled; }
 bool CView::onWheel(const CPoint&, float, const CButtonState&) { return false; }
-int32_t CView::onKeyDown(const KitKeyCode&) { return -1; }
-int32_t CView::onKeyUp(const KitKeyCode&) { return -1; }
+int32_t CView::onKeyDown(const KitKeyCode&) { return kKeyNotHandled; }
+int32_t CView::onKeyUp(const KitKeyCode&) { return kKeyNotHandled; }
 
 void CView::setViewSize(const CRect& rect, bool invalidate)
 {

@@ -152,15 +152,15 @@ bool CViewContainer::onWheel(const CPoint& where, float distance, const CButtonS
 int32_t CViewContainer::onKeyDown(const KitKeyCode& key)
 {
     for (auto it = children.rbegin(); it != children.rend(); ++it)
-        if ((*it)->isVisible() && (*it)->onKeyDown(key) == 1)
-            return 1;
-    return -1;
+        if ((*it)->isVisible() && (*it)->onKeyDown(key) == kKeyHandled)
+            return kKeyHandled;
+    return kKeyNotHandled;
 }
 
 int32_t CViewContainer::onKeyUp(const KitKeyCode& key)
 {
     for (auto it = children.rbegin(); it != children.rend(); ++it)
-        if ((*it)->isVisible() && (*it)->onKeyUp(key) == 1)
-            return 1;
-    return -1;
+        if ((*it)->isVisible() && (*it)->onKeyUp(key) == kKeyHandled)
+            return kKeyHandled;
+    return kKeyNotHandled;
 }

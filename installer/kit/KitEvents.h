@@ -33,6 +33,13 @@ enum CMouseEventResult
     kMouseDownEventHandledButDontNeedMovedOrUpEvents,
 };
 
+// What a view's key handler answers; a handled key goes to no other view.
+enum KitKeyResult : int32_t
+{
+    kKeyNotHandled = -1,
+    kKeyHandled = 1,
+};
+
 enum class KitVirtualKey : int32_t
 {
     none = 0,

@@ -95,18 +95,18 @@ CKWWIKickButton* KWOIPageBase::addButton(Slot slot, const std::string& title, in
     const double h = panelHeight();
     const double right = w - 6 - 110 * static_cast<int>(slot);
     return new CKWWIKickButton(CRect(right - 90, h - 38, right, h - 6), this, tag, title, contentPanel, kCenterText,
-                               font(14), true);
+                               font(KWOIFont::button), true);
 }
 
-CTextLabel* KWOIPageBase::addText(double top, int fontIndex, const std::string& text, double right)
+CTextLabel* KWOIPageBase::addText(double top, KWOIFont role, const std::string& text, double right)
 {
-    return addText(CRect(6, top, right, top + 26), fontIndex, text);
+    return addText(CRect(6, top, right, top + 26), role, text);
 }
 
-CTextLabel* KWOIPageBase::addText(const CRect& rect, int fontIndex, const std::string& text)
+CTextLabel* KWOIPageBase::addText(const CRect& rect, KWOIFont role, const std::string& text)
 {
     CTextLabel* label = makeTextLabel(rect, text, KWOIPalette::textColour, KWOIPalette::transparentColour, kLeftText,
-                                      font(fontIndex), KWOIPalette::transparentColour);
+                                      font(role), KWOIPalette::transparentColour);
     contentPanel->addView(label);
     return label;
 }

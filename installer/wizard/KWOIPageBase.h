@@ -72,10 +72,10 @@ protected:
     void finishFrame();
     CKWWIKickButton* addButton(Slot slot, const std::string& title, int32_t tag);
     // A text block of the page: left-aligned, 26 high, from x 6 to right.
-    CTextLabel* addText(double top, int fontIndex, const std::string& text, double right);
+    CTextLabel* addText(double top, KWOIFont font, const std::string& text, double right);
     // A left-aligned text block in the text colour.
-    CTextLabel* addText(const CRect& rect, int fontIndex, const std::string& text);
-    CFontDesc* font(int index) const { return resources->fonts[static_cast<size_t>(index)]; }
+    CTextLabel* addText(const CRect& rect, KWOIFont font, const std::string& text);
+    CFontDesc* font(KWOIFont role) const { return resources->font(role); }
     CBitmap* loadBitmap(const std::string& name, double scaleFactor) const;
     double panelWidth() const { return contentRect.getWidth(); }
     double panelHeight() const { return contentRect.getHeight(); }

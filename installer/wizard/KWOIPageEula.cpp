@@ -10,20 +10,29 @@
 #include <algorithm>
 #include <cstring>
 
+namespace
+{
+// A link written without its scheme ("www.…") is opened as https.
+std::string linkTarget(const std::string& link)
+{
+    return link.rfind("www.", 0) == 0 ? "https://" + link : link;
+}
+} // namespace
+
 void KWOIPageEula::buildPage()
 {
     buildFrame();
-    addButton(firstSlot, "Decline", 1);
-    addButton(secondSlot, "Accept", 0);
+    addButton(firstSlot, "Decline", declineButton);
+    addButton(secondSlot, "Accept", acceptButton);
     finishFrame();
 }
 
 void KWOIPageEula::buildContent()
 {
     const double w = panelWidth();
-    addText(0, 15, "License Agreement", w);
-    addText(30, 19, "Please read the following License Agreement. You must accept the terms of this", w);
-    addText(44, 19, "agreement before continuing with the installation.", w);
+    addText(0, KWOIFont::title, "License Agreement", w);
+    addText(30, KWOIFont::body, "Please read the following License Agreement. You must accept the terms of this", w);
+    addText(44, KWOIFont::body, "agreement before continuing with the installation.", w);
     buildText();
 }
 
@@ -44,7 +53,7 @@ void KWOIPageEula::buildText()
 {
     wrappedText = KWWITextHelper::wordWrap(loadLicence(), wrapWidth);
     const auto lineCount = std::count(wrappedText.begin(), wrappedText.end(), '\n');
-    const double pitch = font(5)->getSize() + 4;
+    const double pitch = font(KWOIFont::licence)->getSize() + 4;
     const double w = panelWidth();
 
     const CRect viewRect(10, 80, w - 10, 320);
@@ -71,7 +80,7 @@ void KWOIPageEula::buildText()
                                                         : std::min<size_t>(wrapWidth, wrappedText.size() - offset);
         const std::string line = wrappedText.substr(offset, length);
         scrollView->addView(makeTextLabel(lineRect, line, KWOIPalette::textColour, KWOIPalette::transparentColour,
-                                          kLeftText, font(5), KWOIPalette::transparentColour));
+                                          kLeftText, font(KWOIFont::licence), KWOIPalette::transparentColour));
 
         const std::string url = KWWITextHelper::extractURL(line);
         if (!url.empty())
@@ -80,8 +89,9 @@ void KWOIPageEula::buildText()
             const std::string link = url.substr(blanks);
             const CRect linkRect(6 + blanks * characterWidth, lineRect.top, 6 + url.size() * characterWidth,
                                  lineRect.bottom);
-            auto* button = new CKWWILinkButton(linkRect, this, 2, link, scrollView, kCenterText, font(5), true);
-            button->setURL(link);
+            auto* button = new CKWWILinkButton(linkRect, this, linkButton, link, scrollView, kCenterText,
+                                               font(KWOIFont::licence), true);
+            button->setURL(linkTarget(link));
             button->normalBackColour = KWOIPalette::panelColour;
             button->hoverBackColour = KWOIPalette::panelColour;
             button->normalFontColour = KWOIPalette::linkColour;
@@ -103,9 +113,9 @@ void KWOIPageEula::valueChanged(CControl* control)
         return;
     switch (control->getTag())
     {
-    case 0: report(0); break;
-    case 1: report(1); break;
-    case 2:
+    case acceptButton: report(accept); break;
+    case declineButton: report(decline); break;
+    case linkButton:
         if (std::find(linkButtons.begin(), linkButtons.end(), control) != linkButtons.end()
             && resources->host != nullptr)
             resources->host->openURL(static_cast<CKWWILinkButton*>(control)->getURL());

@@ -11,6 +11,18 @@ class CKWWIScrollView;
 class KWOIPageEula : public KWOIPageBase
 {
 public:
+    enum Result : int32_t
+    {
+        accept = 0,
+        decline = 1,
+    };
+    enum Tag : int32_t
+    {
+        acceptButton = 0,
+        declineButton = 1,
+        linkButton = 2,
+    };
+
     static constexpr int32_t wrapWidth = 72;
     static constexpr double characterWidth = 5.5; // one character of the licence font
 

@@ -1,12 +1,15 @@
 #include "KWOIPageFinish.h"
 
 #include "CControl.h"
+#include "KWBundleReader.h"
 #include "KWWorkerState.h"
+
+#include <algorithm>
 
 void KWOIPageFinish::buildPage()
 {
     buildFrame();
-    addButton(secondSlot, "Finish", 0);
+    addButton(secondSlot, "Finish", finishButton);
     finishFrame();
 }
 
@@ -25,10 +28,11 @@ std::string failureText(const KWWorkerState* run)
 }
 } // namespace
 
-std::array<std::string, 5> KWOIPageFinish::outcomeTexts(const InstallerModel& model, const KWWorkerState* initializeRun,
-                                                        const KWWorkerState* installRun)
+std::array<std::string, KWOIPageFinish::lineCount> KWOIPageFinish::outcomeTexts(const InstallerModel& model,
+                                                                             const KWWorkerState* initializeRun,
+                                                                             const KWWorkerState* installRun)
 {
-    std::array<std::string, 5> t;
+    std::array<std::string, lineCount> t;
     if (model.errorCode != 0)
     {
         t[0] = "Initialisation Error";
@@ -38,6 +42,10 @@ std::array<std::string, 5> KWOIPageFinish::outcomeTexts(const InstallerModel& mo
         else
             t[3] = "Error code: " + std::to_string(model.errorCode);
         t[4] = failureText(initializeRun);
+        // Everything but an internal failure means the installer's own bundle is damaged or not
+        // one of ours: only a new copy helps.
+        if (model.errorCode != KWBundleReader::internalError)
+            t[5] = downloadAgainText;
         return t;
     }
     t[0] = "Completing the " + model.productName;
@@ -60,6 +68,12 @@ std::array<std::string, 5> KWOIPageFinish::outcomeTexts(const InstallerModel& mo
         t[3] = failureText(installRun);
         return t;
     }
+    if (std::none_of(model.packages.begin(), model.packages.end(), [](const PackageInfo& p) { return p.selected; }))
+    {
+        t[2] = "No component was selected, so nothing was installed";
+        t[3] = "on your computer.";
+        return t;
+    }
     t[2] = "Setup has finished installing " + model.productName;
     t[3] = "on your computer.";
     return t;
@@ -67,15 +81,16 @@ std::array<std::string, 5> KWOIPageFinish::outcomeTexts(const InstallerModel& mo
 
 void KWOIPageFinish::buildContent()
 {
-    const std::array<std::string, 5> texts = outcomeTexts(*model, initializeRun, installRun);
-    const double tops[5] = {0, 20, 70, 84, 112};
-    const int fonts[5] = {15, 15, 19, 19, 19};
+    const std::array<std::string, lineCount> texts = outcomeTexts(*model, initializeRun, installRun);
+    const double tops[lineCount] = {0, 20, 70, 84, 112, 126};
+    const KWOIFont fonts[lineCount] = {KWOIFont::title, KWOIFont::title, KWOIFont::body,
+                                       KWOIFont::body,  KWOIFont::body,  KWOIFont::body};
     for (size_t i = 0; i < lines.size(); ++i)
         lines[i] = addText(tops[i], fonts[i], texts[i], panelWidth());
 }
 
 void KWOIPageFinish::valueChanged(CControl* control)
 {
-    if (isPress(control) && control->getTag() == 0)
-        report(0);
+    if (isPress(control) && control->getTag() == finishButton)
+        report(finish);
 }

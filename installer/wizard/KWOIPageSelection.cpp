@@ -7,7 +7,8 @@
 
 namespace
 {
-constexpr int32_t firstBoxTag = 10000;
+constexpr int32_t firstBoxTag = 10000; // + the package's place in the catalogue
+constexpr double labelOffset = 30;     // from the row's left edge to its title
 }
 
 KWOIPageSelection::~KWOIPageSelection() { forgetIfAny(checkBitmap); }
@@ -15,8 +16,8 @@ KWOIPageSelection::~KWOIPageSelection() { forgetIfAny(checkBitmap); }
 void KWOIPageSelection::buildPage()
 {
     buildFrame();
-    addButton(firstSlot, "Cancel", 2);
-    addButton(secondSlot, "Install", 0);
+    addButton(firstSlot, "Cancel", cancelButton);
+    addButton(secondSlot, "Install", installButton);
     finishFrame();
 }
 
@@ -35,8 +36,8 @@ void KWOIPageSelection::buildContent()
     {
         checkBitmap = loadBitmap("ButtonCheckbox.png", 2);
         const double w = panelWidth();
-        addText(CRect(6, 6, w - 12, 6 + 19), 10, "Select components");
-        addText(CRect(6, 28, w - 12, 28 + 19), 18, "Which components should be installed?");
+        addText(CRect(6, 6, w - 12, 6 + 19), KWOIFont::heading, "Select components");
+        addText(CRect(6, 28, w - 12, 28 + 19), KWOIFont::field, "Which components should be installed?");
 
         double y = 75;
         for (size_t i = 0; i < model->packages.size(); ++i)
@@ -50,7 +51,8 @@ void KWOIPageSelection::buildContent()
             }
             auto* box = new CKWWICheckboxOnOffButton(CRect(36, y + 6, w - 12, y + 20), this,
                                                      firstBoxTag + static_cast<int32_t>(i), checkBitmap,
-                                                     package.displayName, contentPanel, kLeftText, font(19), 30, true);
+                                                     package.displayName, contentPanel, kLeftText, font(KWOIFont::body),
+                                                     labelOffset, true);
             box->setValue(1);
             showChecked(box, true);
             checkBoxes.push_back(box);
@@ -74,15 +76,15 @@ void KWOIPageSelection::valueChanged(CControl* control)
     }
     if (!isPress(control))
         return;
-    if (tag == 0 && model != nullptr)
+    if (tag == installButton && model != nullptr)
     {
         for (size_t i = 0; i < checkBoxes.size() && i < model->packages.size(); ++i)
             if (checkBoxes[i] != nullptr)
                 model->packages[i].selected = checkBoxes[i]->getValue() > 0.5f;
-        report(KWOIVSTFolder::needsFolderPage(*model) ? 1 : 0);
+        report(KWOIVSTFolder::needsFolderPage(*model) ? chooseFolder : install);
     }
-    else if (tag == 2)
+    else if (tag == cancelButton)
     {
-        report(2);
+        report(cancel);
     }
 }

@@ -10,6 +10,18 @@ class CKWWICheckboxOnOffButton;
 class KWOIPageSelection : public KWOIPageBase
 {
 public:
+    enum Result : int32_t
+    {
+        install = 0,      // no folder to choose
+        chooseFolder = 1, // a selected VST2.4 package needs the folder page first
+        cancel = 2,
+    };
+    enum Tag : int32_t
+    {
+        installButton = 0,
+        cancelButton = 2,
+    };
+
     using KWOIPageBase::KWOIPageBase;
     ~KWOIPageSelection() override;
     void buildPage() override;

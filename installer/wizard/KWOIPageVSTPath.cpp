@@ -11,43 +11,56 @@ namespace
 {
 const char* const chooserTitle = "Select VST Destination Directory";
 
-std::string defaultFolder() { return KWWIDataHelper::getRootPath(kwKindVST2, 0, ""); }
+std::string defaultFolder() { return KWWIDataHelper::getRootPath(kwKindVST2, kwPlatformMacOS, ""); }
+
+const char* warningFor(KWOIVSTFolder::FolderCheck check)
+{
+    switch (check)
+    {
+    case KWOIVSTFolder::FolderCheck::climbs: return "Please enter the folder without \"..\" in its path.";
+    case KWOIVSTFolder::FolderCheck::isRoot: return "Please choose a folder below \"/\".";
+    default: return "Please enter a full folder path, starting with \"/\".";
+    }
 }
+} // namespace
 
 void KWOIPageVSTPath::buildPage()
 {
     buildFrame();
-    addButton(firstSlot, "Cancel", 1);
-    addButton(secondSlot, "Next", 0);
-    addButton(thirdSlot, "Back", 4);
+    addButton(firstSlot, "Cancel", cancelButton);
+    addButton(secondSlot, "Next", nextButton);
+    addButton(thirdSlot, "Back", backButton);
     finishFrame();
 }
 
 void KWOIPageVSTPath::buildContent()
 {
     const double right = panelWidth() - 6;
-    addText(0, 15, chooserTitle, right);
-    addText(50, 19, "Setup will install the VST2.4 version of the plug-in into the following folder(s).", right);
-    addText(64, 19, "Please make sure that this is where your host application scans for plug-ins.", right);
-    addText(92, 19, "To continue, click Next. If you would like to select a different folder, click Browse.", right);
-    addText(134, 19, "VST Plug-in Directory", right);
+    addText(0, KWOIFont::title, chooserTitle, right);
+    addText(50, KWOIFont::body, "Setup will install the VST2.4 version of the plug-in into the following folder(s).",
+            right);
+    addText(64, KWOIFont::body, "Please make sure that this is where your host application scans for plug-ins.", right);
+    addText(92, KWOIFont::body,
+            "To continue, click Next. If you would like to select a different folder, click Browse.", right);
+    addText(134, KWOIFont::body, "VST Plug-in Directory", right);
 
-    pathEdit = new CTextEdit(CRect(8, 164, 348, 186), this, 2, "", nullptr);
+    pathEdit = new CTextEdit(CRect(8, 164, 348, 186), this, folderField, "", nullptr);
     pathEdit->setText(defaultFolder());
     pathEdit->setBackColor(KWOIPalette::textColour);
     pathEdit->setFontColor(KWOIPalette::backgroundColour);
-    pathEdit->setFont(font(18));
+    pathEdit->setFont(font(KWOIFont::field));
     pathEdit->setFrameWidth(0);
     pathEdit->setFrameColor(KWOIPalette::transparentColour);
     pathEdit->setHoriAlign(kLeftText);
     pathEdit->setTextInset({5, 0});
     contentPanel->addView(pathEdit);
 
-    new CKWWIKickButton(CRect(353, 159, 443, 191), this, 3, "Browse", contentPanel, kCenterText, font(14), true);
+    new CKWWIKickButton(CRect(353, 159, 443, 191), this, browseButton, "Browse", contentPanel, kCenterText,
+                        font(KWOIFont::button), true);
 
     folderWarning = makeTextLabel(CRect(6, 192, right, 218), "Please enter a full folder path, starting with \"/\".",
-                                  KWOIPalette::warningColour, KWOIPalette::transparentColour, kLeftText, font(19),
-                                  KWOIPalette::transparentColour);
+                                  KWOIPalette::warningColour, KWOIPalette::transparentColour, kLeftText,
+                                  font(KWOIFont::body), KWOIPalette::transparentColour);
     folderWarning->setVisible(false);
     contentPanel->addView(folderWarning);
 }
@@ -58,13 +71,15 @@ void KWOIPageVSTPath::valueChanged(CControl* control)
         return;
     switch (control->getTag())
     {
-    case 0:
+    case nextButton:
     {
         if (pathEdit == nullptr || model == nullptr)
             return;
         const std::string folder = pathEdit->getText();
-        if (!KWOIVSTFolder::isUsableFolder(folder))
+        const KWOIVSTFolder::FolderCheck check = KWOIVSTFolder::checkFolder(folder);
+        if (check != KWOIVSTFolder::FolderCheck::usable)
         {
+            folderWarning->setText(warningFor(check));
             folderWarning->setVisible(true);
             return;
         }
@@ -72,12 +87,12 @@ void KWOIPageVSTPath::valueChanged(CControl* control)
         for (PackageInfo& package : model->packages)
             if (KWOIVSTFolder::usesChosenFolder(package))
                 package.targetPath = folder;
-        report(0);
+        report(next);
         break;
     }
-    case 1: report(1); break;
-    case 3: browseForFolder(); break;
-    case 4: report(4); break;
+    case cancelButton: report(cancel); break;
+    case browseButton: browseForFolder(); break;
+    case backButton: report(back); break;
     default: break;
     }
 }

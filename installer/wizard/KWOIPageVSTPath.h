@@ -10,6 +10,21 @@ class CTextEdit;
 class KWOIPageVSTPath : public KWOIPageBase
 {
 public:
+    enum Result : int32_t
+    {
+        next = 0, // the folder is stored in the packages
+        cancel = 1,
+        back = 4,
+    };
+    enum Tag : int32_t
+    {
+        nextButton = 0,
+        cancelButton = 1,
+        folderField = 2,
+        browseButton = 3,
+        backButton = 4,
+    };
+
     using KWOIPageBase::KWOIPageBase;
     void buildPage() override;
     void valueChanged(CControl* control) override;

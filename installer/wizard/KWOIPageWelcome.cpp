@@ -5,8 +5,8 @@
 void KWOIPageWelcome::buildPage()
 {
     buildFrame();
-    addButton(firstSlot, "Cancel", 1);
-    addButton(secondSlot, "Next", 0);
+    addButton(firstSlot, "Cancel", cancelButton);
+    addButton(secondSlot, "Next", nextButton);
     finishFrame();
 }
 
@@ -14,12 +14,12 @@ void KWOIPageWelcome::buildContent()
 {
     const double w = panelWidth();
     const std::string& product = model->productName;
-    addText(0, 15, "Welcome to the " + product, w);
-    addText(20, 15, "Setup Wizard", w);
-    addText(70, 19, "This will install " + product + " V" + model->productVersion + " on your computer.", w);
-    addText(98, 19, "It is recommended that you close all other applications before", w);
-    addText(112, 19, "continuing.", w);
-    addText(140, 19, "Click Next to continue, or Cancel to exit Setup.", w);
+    addText(0, KWOIFont::title, "Welcome to the " + product, w);
+    addText(20, KWOIFont::title, "Setup Wizard", w);
+    addText(70, KWOIFont::body, "This will install " + product + " V" + model->productVersion + " on your computer.", w);
+    addText(98, KWOIFont::body, "It is recommended that you close all other applications before", w);
+    addText(112, KWOIFont::body, "continuing.", w);
+    addText(140, KWOIFont::body, "Click Next to continue, or Cancel to exit Setup.", w);
 }
 
 void KWOIPageWelcome::valueChanged(CControl* control)
@@ -28,8 +28,8 @@ void KWOIPageWelcome::valueChanged(CControl* control)
         return;
     switch (control->getTag())
     {
-    case 0: report(0); break;
-    case 1: report(1); break;
+    case nextButton: report(next); break;
+    case cancelButton: report(cancel); break;
     default: break;
     }
 }

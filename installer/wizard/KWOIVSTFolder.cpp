@@ -1,5 +1,7 @@
 #include "KWOIVSTFolder.h"
 
+#include "KWInstallTree.h"
+
 #include <algorithm>
 
 bool KWOIVSTFolder::needsFolderPage(const InstallerModel& model)
@@ -7,11 +9,12 @@ bool KWOIVSTFolder::needsFolderPage(const InstallerModel& model)
     return std::any_of(model.packages.begin(), model.packages.end(), usesChosenFolder);
 }
 
-bool KWOIVSTFolder::isUsableFolder(const std::string& folder)
+KWOIVSTFolder::FolderCheck KWOIVSTFolder::checkFolder(const std::string& folder)
 {
-    if (folder.empty() || folder.front() != '/')
-        return false;
-    if (folder.find('\0') != std::string::npos)
-        return false;
-    return folder.find_first_not_of('/') != std::string::npos;
+    if (folder.empty() || folder.front() != '/' || folder.find('\0') != std::string::npos)
+        return FolderCheck::notAbsolute;
+    std::string normalised;
+    if (!KWInstallTree::normaliseFolder(folder, normalised))
+        return FolderCheck::climbs;
+    return normalised == "/" ? FolderCheck::isRoot : FolderCheck::usable;
 }

@@ -13,10 +13,19 @@ namespace KWOIVSTFolder
 // A selected VST2.4 package of another platform than the one the fixed folder is for.
 inline bool usesChosenFolder(const PackageInfo& package)
 {
-    return package.kind == kwKindVST2 && package.selected && package.platform != 0;
+    return package.kind == kwKindVST2 && package.selected && package.platform != kwPlatformMacOS;
 }
 
 bool needsFolderPage(const InstallerModel& model);
-// A folder the installer can take: an absolute path with something after the root.
-bool isUsableFolder(const std::string& folder);
+
+// Whether a typed folder can take the packages, by the rule the install itself applies.
+enum class FolderCheck
+{
+    usable,
+    notAbsolute, // empty, relative, or holding a zero byte
+    climbs,      // a ".." component
+    isRoot,      // "/" however written ("//", "/.", "/./")
+};
+FolderCheck checkFolder(const std::string& folder);
+inline bool isUsableFolder(const std::string& folder) { return checkFolder(folder) == FolderCheck::usable; }
 } // namespace KWOIVSTFolder

@@ -19,6 +19,15 @@ bool KWOIWorkerPage::isWorkerRunning() const
     return worker != nullptr && state.status.load(std::memory_order_acquire) == KWWorkerState::running;
 }
 
+void KWOIWorkerPage::requestStop()
+{
+    if (!isWorkerRunning())
+        return;
+    state.stopRequested.store(true, std::memory_order_release);
+    if (statusLine != nullptr)
+        statusLine->setText(finishingText);
+}
+
 void KWOIWorkerPage::stopWorker()
 {
     if (worker == nullptr)
@@ -32,8 +41,9 @@ CTextLabel* KWOIWorkerPage::addStatusLine(const std::string& text)
     const double w = panelWidth();
     const double h = panelHeight();
     CTextLabel* label = makeTextLabel(CRect(0, h / 2 - 20, w, h / 2), text, KWOIPalette::textColour,
-                                      KWOIPalette::transparentColour, kCenterText, font(15),
+                                      KWOIPalette::transparentColour, kCenterText, font(KWOIFont::title),
                                       KWOIPalette::transparentColour);
     contentPanel->addView(label);
+    statusLine = label;
     return label;
 }

@@ -11,6 +11,13 @@
 class KWOIWorkerPage : public KWOIPageBase
 {
 public:
+    // What the wizard reports for the page once its worker has ended.
+    enum Result : int32_t
+    {
+        workDone = 0,
+        workFailed = 1,
+    };
+
     using KWOIPageBase::KWOIPageBase;
     ~KWOIWorkerPage() override;
 
@@ -21,13 +28,19 @@ public:
     // Starts the page's worker the first time only.
     void startWorker();
     bool isWorkerRunning() const;
-    // Asks the worker to stop between two files and waits for its end.
+    // Asks a running worker to stop (the Install worker ends its running script and fails its
+    // package) and says so on the page; returns at once.
+    void requestStop();
+    // Asks the worker to stop and waits for its end.
     void stopWorker();
+
+    static constexpr const char* finishingText = "Finishing...";
 
 protected:
     virtual std::unique_ptr<KWThread> launch() = 0;
     // The line in the middle of the panel that says what the worker does.
     CTextLabel* addStatusLine(const std::string& text);
+    CTextLabel* statusLine = nullptr;
 
 private:
     std::unique_ptr<KWThread> worker;

@@ -98,7 +98,7 @@ void OfflineInstallerUI::setupPages(KitPlatformView* parent)
     installPage = add(new KWOIPageInstall(r, kPageInstall, &resources, parent));
     finishPage = add(new KWOIPageFinish(r, kPageFinish, &resources, parent));
 
-    for (KWOIWorkerPage* page : {static_cast<KWOIWorkerPage*>(initializePage), static_cast<KWOIWorkerPage*>(installPage)})
+    for (KWOIWorkerPage* page : workerPages())
     {
         page->state.bundlePath = setup.bundlePath;
         page->state.context = setup.context;
@@ -137,45 +137,45 @@ void OfflineInstallerUI::NotifyPageResult(const int32_t& pageIndex, const int32_
     switch (pageIndex)
     {
     case kPageInitialize:
-        if (result == 0)
+        if (result == KWOIWorkerPage::workDone)
             show(kPageWelcome);
-        else if (result == 1)
+        else if (result == KWOIWorkerPage::workFailed)
             show(kPageFinish);
         break;
     case kPageWelcome:
-        if (result == 0)
+        if (result == KWOIPageWelcome::next)
             show(kPageEula);
-        else if (result == 1)
+        else if (result == KWOIPageWelcome::cancel)
             quit();
         break;
     case kPageEula:
-        if (result == 0)
+        if (result == KWOIPageEula::accept)
             show(kPageSelection);
-        else if (result == 1)
+        else if (result == KWOIPageEula::decline)
             quit();
         break;
     case kPageSelection:
-        if (result == 0)
+        if (result == KWOIPageSelection::install)
             show(kPageInstall);
-        else if (result == 1)
+        else if (result == KWOIPageSelection::chooseFolder)
             show(kPageVSTPath);
-        else if (result == 2)
+        else if (result == KWOIPageSelection::cancel)
             quit();
         break;
     case kPageVSTPath:
-        if (result == 0)
+        if (result == KWOIPageVSTPath::next)
             show(kPageInstall);
-        else if (result == 1)
+        else if (result == KWOIPageVSTPath::cancel)
             quit();
-        else if (result == 4)
+        else if (result == KWOIPageVSTPath::back)
             show(kPageSelection);
         break;
     case kPageInstall:
-        if (result == 0 || result == 1)
+        if (result == KWOIWorkerPage::workDone || result == KWOIWorkerPage::workFailed)
             show(kPageFinish);
         break;
     case kPageFinish:
-        if (result == 0)
+        if (result == KWOIPageFinish::finish)
             quit();
         break;
     default:
@@ -186,7 +186,7 @@ void OfflineInstallerUI::NotifyPageResult(const int32_t& pageIndex, const int32_
 void OfflineInstallerUI::idle()
 {
     const uint32_t now = host.ticks();
-    if (static_cast<uint32_t>(now - lastIdleTicks) > idleInterval && frame != nullptr)
+    if (static_cast<uint32_t>(now - lastIdleTicks) > idleInterval && frame != nullptr && !finishing)
     {
         lastIdleTicks = now;
         if (currentPage == kPageInitialize)
@@ -196,9 +196,9 @@ void OfflineInstallerUI::idle()
             {
                 initializePage->lastStatus = status;
                 if (status == KWWorkerState::error)
-                    NotifyPageResult(kPageInitialize, 1);
+                    NotifyPageResult(kPageInitialize, KWOIWorkerPage::workFailed);
                 else if (status == KWWorkerState::done)
-                    NotifyPageResult(kPageInitialize, 0);
+                    NotifyPageResult(kPageInitialize, KWOIWorkerPage::workDone);
             }
         }
         else if (currentPage == kPageInstall)
@@ -207,9 +207,9 @@ void OfflineInstallerUI::idle()
             const int32_t percent = installPage->state.percent.load(std::memory_order_relaxed);
             const int32_t last = installPage->lastStatus;
             if (last == KWWorkerState::error)
-                NotifyPageResult(kPageInstall, 1);
+                NotifyPageResult(kPageInstall, KWOIWorkerPage::workFailed);
             else if (last == KWWorkerState::done)
-                NotifyPageResult(kPageInstall, 0);
+                NotifyPageResult(kPageInstall, KWOIWorkerPage::workDone);
             else
             {
                 installPage->progressLabel->setText("Installing...  (" + std::to_string(percent) + " %)");
@@ -230,6 +230,24 @@ void OfflineInstallerUI::idle()
 }
 
 bool OfflineInstallerUI::isInstalling() const { return installPage != nullptr && installPage->isWorkerRunning(); }
+
+std::array<KWOIWorkerPage*, 2> OfflineInstallerUI::workerPages() const { return {initializePage, installPage}; }
+
+void OfflineInstallerUI::beginFinishing()
+{
+    finishing = true;
+    for (KWOIWorkerPage* page : workerPages())
+        if (page != nullptr)
+            page->requestStop();
+}
+
+bool OfflineInstallerUI::workersEnded() const
+{
+    for (const KWOIWorkerPage* page : workerPages())
+        if (page != nullptr && page->isWorkerRunning())
+            return false;
+    return true;
+}
 
 KWOIPageBase* OfflineInstallerUI::getPage(int32_t index) const
 {

@@ -6,6 +6,7 @@
 #include "OfflineInstallerResources.h"
 #include "PluginGUIEditor.h"
 
+#include <array>
 #include <cstdint>
 #include <memory>
 
@@ -19,6 +20,7 @@ class KWOIPageInstall;
 class KWOIPageSelection;
 class KWOIPageVSTPath;
 class KWOIPageWelcome;
+class KWOIWorkerPage;
 
 // The installer's wizard: its frame, the seven pages, the routing between them and the idle
 // routine that follows the two workers.
@@ -54,13 +56,24 @@ public:
     // True while the Install worker has not ended.
     bool isInstalling() const;
 
+    // The wizard is to end (its window was closed, a quit or a signal came): a running worker
+    // is asked to stop, its page says the wizard is finishing, and the pages no longer move on.
+    // The window goes on drawing until workersEnded().
+    void beginFinishing();
+    bool isFinishing() const { return finishing; }
+    // True when no worker runs (at once when none was started).
+    bool workersEnded() const;
+
 private:
+    std::array<KWOIWorkerPage*, 2> workerPages() const;
+
     KWWizardHost& host;
     KWInstallerSetup setup;
     std::unique_ptr<InstallerModel> model;
     void* parentView = nullptr;
     uint32_t lastIdleTicks = 0;
     int32_t currentPage = -1;
+    bool finishing = false;
     OfflineInstallerResources resources;
 
     KWOIPageInitialize* initializePage = nullptr;

@@ -4,7 +4,8 @@
 
 // Starts the desktop's opener (xdg-open) on one URL, with an argument vector: no shell, no
 // command text built from the URL, and the target is handed over as data, never executed. The
-// opener runs detached, so it leaves no child behind for the host to reap.
+// opener runs detached (DetachedLauncher), so it leaves no child behind for the host to reap,
+// holds none of the host's descriptors and gets only the desktop's part of its environment.
 class DesktopOpener
 {
 public:

@@ -133,7 +133,7 @@ bool JuceKitView::keyPressed(const juce::KeyPress& key)
         {
             KitKeyCode typed;
             typed.character = static_cast<char32_t>(c);
-            handled = f->onKeyDown(typed) == 1 || handled;
+            handled = f->onKeyDown(typed) == kKeyHandled || handled;
         }
         return handled;
     }
@@ -165,7 +165,7 @@ bool JuceKitView::keyPressed(const juce::KeyPress& key)
         if (mods.isCtrlDown() && c < 0x20)
             code.character = static_cast<char32_t>('a' + c - 1); // Ctrl+A arrives as 1
     }
-    return f->onKeyDown(code) == 1;
+    return f->onKeyDown(code) == kKeyHandled;
 }
 
 void JuceKitView::invalidate(const CRect& r)

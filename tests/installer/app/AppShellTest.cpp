@@ -6,9 +6,17 @@
 
 #include "../package/TempFolder.h"
 
+#include "OpenerEnvironment.h"
+#include "ProbeReport.h"
+
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <fcntl.h>
+#include <filesystem>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <map>
 #include <string>
 #include <vector>
@@ -103,6 +111,20 @@ TEST(Startup, RestartRunsOneCopyAndAnswersItsStatus)
     }
 }
 
+TEST(Startup, AMissingRightsToolOrARefusalIsExplainedAndADismissalIsNot)
+{
+    TempFolder tools;
+    writeBytes(tools / "pkexec", bytesOf("#!/bin/sh\n"));
+    chmod((tools / "pkexec").c_str(), 0755);
+    EXPECT_TRUE(KWStartup::canAskForRights(environmentOf({{"PATH", "/nonexistent:" + tools.path()}})));
+    EXPECT_FALSE(KWStartup::canAskForRights(environmentOf({{"PATH", "/nonexistent"}})));
+    EXPECT_NE(KWStartup::missingToolReason().find("\"pkexec\" package"), std::string::npos);
+
+    EXPECT_NE(KWStartup::restartReason(KWStartup::rightsRefused), "");
+    EXPECT_EQ(KWStartup::restartReason(KWStartup::rightsDismissed), ""); // the user's own choice
+    EXPECT_EQ(KWStartup::restartReason(0), "");
+}
+
 TEST(Startup, PosixSpawnerWaitsAndAnswersTheExitStatus)
 {
     KWPosixSpawner spawner;
@@ -111,17 +133,21 @@ TEST(Startup, PosixSpawnerWaitsAndAnswersTheExitStatus)
     EXPECT_EQ(spawner.runAndWait({"/nonexistent/program"}), 127);
 }
 
-TEST(Signal, TerminationOnlyRaisesTheFlag)
+TEST(Signal, TerminateInterruptAndHangUpOnlyRaiseTheFlag)
 {
-    KWSignal::reset();
     KWSignal::installTerminationHandler();
-    EXPECT_FALSE(KWSignal::terminationRequested());
-    std::raise(SIGTERM);
-    EXPECT_TRUE(KWSignal::terminationRequested()); // and the process is still here
-    std::raise(SIGTERM);
-    EXPECT_TRUE(KWSignal::terminationRequested());
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP})
+    {
+        KWSignal::reset();
+        EXPECT_FALSE(KWSignal::terminationRequested());
+        std::raise(signal);
+        EXPECT_TRUE(KWSignal::terminationRequested()) << signal; // and the process is still here
+        std::raise(signal);
+        EXPECT_TRUE(KWSignal::terminationRequested()) << signal;
+    }
     KWSignal::reset();
-    std::signal(SIGTERM, SIG_DFL);
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP})
+        std::signal(signal, SIG_DFL);
 }
 
 struct FakeLauncher : KWLinkLauncher
@@ -205,6 +231,59 @@ TEST(Links, OpenedForTheUserAtTheScreenNeverAsRoot)
         EXPECT_FALSE(opener.open(url));
         EXPECT_TRUE(launcher.launched.empty());
     }
+}
+
+TEST(Links, TheOpenerIsSearchedOnThePathItGetsAndHoldsNoDescriptorOfTheInstaller)
+{
+    // The opener under a name found only on the PATH handed to it, not on the installer's own.
+    TempFolder folder;
+    chmod(folder.path().c_str(), 0755);
+    const std::string opener = folder / "tavro-test-opener";
+    std::filesystem::create_symlink(TAVRO_LAUNCH_PROBE, opener);
+    const int held = open("/dev/zero", O_RDONLY); // the message loop's pipe, for instance
+
+    KWForkLauncher launcher;
+    const std::vector<std::string> environment{"PATH=/nonexistent:" + folder.path(), "LANG=C.UTF-8"};
+    const bool started = launcher.launch({"tavro-test-opener", "https://ostrevan.example/a.html"}, nullptr, environment);
+    close(held);
+    ASSERT_TRUE(started);
+    const ProbeReport report = ProbeReport::waitFor(opener);
+    ASSERT_TRUE(report.valid);
+    EXPECT_EQ(report.descriptorNumbers(), (std::set<int>{0, 1, 2}));
+    EXPECT_EQ(report.environment, environment);
+
+    EXPECT_FALSE(launcher.launch({"tavro-test-opener"}, nullptr, {"PATH=/nonexistent"}));
+}
+
+TEST(Links, ARootCopyHandsTheUsersOwnVariablesToTheOpener)
+{
+    setenv("HOME", "/root", 1);
+    setenv("XDG_CONFIG_HOME", "/root/.config", 1);
+    setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/run/user/0/bus", 1);
+    setenv("LD_LIBRARY_PATH", "/tmp/lib", 1);
+    KWUserIdentity ada;
+    ada.uid = 1000;
+    ada.name = "ada";
+    ada.home = "/home/ada";
+    const std::vector<std::string> environment = KWUrlOpener::openerEnvironment(&ada);
+    unsetenv("XDG_CONFIG_HOME");
+    unsetenv("DBUS_SESSION_BUS_ADDRESS");
+    unsetenv("LD_LIBRARY_PATH");
+
+    std::map<std::string, std::string> values;
+    for (const std::string& entry : environment)
+    {
+        EXPECT_TRUE(OpenerEnvironment::isAllowed(OpenerEnvironment::nameOf(entry))) << entry;
+        values[std::string(OpenerEnvironment::nameOf(entry))] = entry.substr(entry.find('=') + 1);
+    }
+    EXPECT_EQ(values["HOME"], "/home/ada");
+    EXPECT_EQ(values["USER"], "ada");
+    EXPECT_EQ(values["LOGNAME"], "ada");
+    EXPECT_EQ(values["XDG_RUNTIME_DIR"], "/run/user/1000");
+    EXPECT_EQ(values["PATH"], "/usr/local/bin:/usr/bin:/bin");
+    EXPECT_EQ(values.count("XDG_CONFIG_HOME"), 0u); // root's, not the user's
+    EXPECT_EQ(values.count("DBUS_SESSION_BUS_ADDRESS"), 0u);
+    EXPECT_EQ(values.count("LD_LIBRARY_PATH"), 0u);
 }
 
 TEST(CommandLine, Options)

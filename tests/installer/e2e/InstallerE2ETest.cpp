@@ -11,9 +11,12 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
+#include <fstream>
 #include <initializer_list>
 #include <thread>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -82,7 +85,12 @@ protected:
         ASSERT_TRUE(installer.start(app + programInside, {"--install-root", temp / "root", "--user", "tester", "--home",
                                                           temp / "home", "--report-pages"}));
         ASSERT_TRUE(installer.waitForPage(initialize)) << installer.errorOutput();
-        // The window is there once xdotool finds it by its title.
+        findWindow();
+    }
+
+    // The installer's window is there once xdotool finds it by its title.
+    void findWindow()
+    {
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
         std::string found;
         while (found.empty() && std::chrono::steady_clock::now() < end)
@@ -91,7 +99,7 @@ protected:
             if (found.empty())
                 std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
-        ASSERT_FALSE(found.empty()) << "no installer window";
+        ASSERT_FALSE(found.empty()) << "no installer window; " << installer.errorOutput();
         window = found.substr(0, found.find('\n'));
     }
 
@@ -235,6 +243,134 @@ TEST_F(InstallerE2ETest, TypedVSTFolderReceivesTheVST2Package)
     EXPECT_EQ(readBytes(temp / "root/opt/my vst/Tavro/Tavro.so"), std::vector<unsigned char>(5000, 0x7F));
     click(slotX[1], buttonY);
     EXPECT_EQ(installer.waitForExit(), 0);
+}
+
+// How the wizard is told to end while a package script hangs.
+enum class Ending
+{
+    closeButton,
+    terminate,
+    interrupt,
+    hangUp,
+};
+
+const char* endingName(Ending ending)
+{
+    const char* names[] = {"CloseButton", "Terminate", "Interrupt", "HangUp"};
+    return names[static_cast<int>(ending)];
+}
+std::string caseName(const ::testing::TestParamInfo<Ending>& info) { return endingName(info.param); }
+void PrintTo(Ending ending, std::ostream* out) { *out << endingName(ending); }
+
+// True once no process of that number runs (a zombie counts as ended).
+bool processGone(long pid, std::chrono::milliseconds timeout)
+{
+    const auto end = std::chrono::steady_clock::now() + timeout;
+    for (;;)
+    {
+        std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+        std::string text;
+        std::getline(stat, text);
+        const size_t close = text.rfind(')');
+        if (!stat.good() || (close != std::string::npos && text.compare(close + 2, 1, "Z") == 0))
+            return true;
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+}
+
+class HangingScriptTest : public InstallerE2ETest, public ::testing::WithParamInterface<Ending>
+{
+};
+
+TEST_P(HangingScriptTest, EndsTheScriptKeepsDrawingWhileFinishingAndLeavesNothingRunning)
+{
+    // The script ignores TERM, so only the KILL after the grace ends it: the window has to go on
+    // drawing all that time. It notes its shell, its sleep and its own copy's path.
+    KWPackageWriter hanging;
+    hanging.kind = 7;
+    hanging.addScript(false, "hang.sh",
+                      "trap '' TERM\n"
+                      "echo \"$0\" > \"$3/script.path\"\n"
+                      "echo $$ > \"$3/sh.pid\"\n"
+                      "sleep 1000 &\n"
+                      "echo $! > \"$3/sleep.pid.part\"; mv \"$3/sleep.pid.part\" \"$3/sleep.pid\"\n"
+                      "wait\n");
+    hanging.addDirectory("TavroHung");
+    hanging.addFile("TavroHung/data", std::vector<unsigned char>(1000, 7));
+    std::vector<unsigned char> bundle;
+    ASSERT_TRUE(buildBundle({&hanging}, bundle));
+
+    launch(stageWith(bundle));
+    walkToSelection();
+    clickAndExpect(slotX[1], buttonY, install);
+    const auto started = std::chrono::steady_clock::now();
+    while (!fs::exists(temp / "home/sleep.pid") && std::chrono::steady_clock::now() < started + std::chrono::seconds(30))
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_TRUE(fs::exists(temp / "home/sleep.pid"));
+    const auto firstLine = [this](const char* name) {
+        const std::string text = readText(temp / ("home/" + std::string(name)));
+        return text.substr(0, text.find('\n'));
+    };
+    const long shell = std::stol(firstLine("sh.pid"));
+    const long sleeper = std::stol(firstLine("sleep.pid"));
+    const std::string scriptFolder = fs::path(firstLine("script.path")).parent_path();
+
+    // The progress line, as drawn before the end was asked for.
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    const unsigned long id = std::stoul(window);
+    const auto statusLine = [id] { return grabWindowArea(id, 146, 6 + 160, 448, 34); };
+    const auto before = statusLine();
+    ASSERT_FALSE(before.empty());
+
+    switch (GetParam())
+    {
+    case Ending::closeButton: closeWindow(); break;
+    case Ending::terminate: ASSERT_TRUE(installer.signal(SIGTERM)); break;
+    case Ending::interrupt: ASSERT_TRUE(installer.signal(SIGINT)); break;
+    case Ending::hangUp: ASSERT_TRUE(installer.signal(SIGHUP)); break;
+    }
+    // The window draws its new line ("Finishing...") while the script is still being ended.
+    bool redrawn = false;
+    const auto asked = std::chrono::steady_clock::now();
+    while (!redrawn && std::chrono::steady_clock::now() < asked + std::chrono::seconds(10) && !processGone(shell, {}))
+    {
+        const auto now = statusLine();
+        redrawn = !now.empty() && now != before;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    EXPECT_TRUE(redrawn) << "the window did not draw while finishing";
+
+    EXPECT_EQ(installer.waitForExit(std::chrono::seconds(30)), 0) << installer.errorOutput();
+    // Nothing of ours is left: not the script's shell, not its sleep, not its private copy; and
+    // its package was not installed.
+    EXPECT_TRUE(processGone(shell, std::chrono::seconds(5))) << "the script's shell still runs";
+    EXPECT_TRUE(processGone(sleeper, std::chrono::seconds(5))) << "the script's sleep still runs";
+    for (const long pid : {sleeper, shell}) // whatever a failure left is not left to the machine
+        if (!processGone(pid, {}))
+            kill(static_cast<pid_t>(pid), SIGKILL);
+    EXPECT_FALSE(fs::exists(scriptFolder)) << scriptFolder;
+    EXPECT_FALSE(fs::exists(temp / "root/tmp/TavroHung/data"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Endings, HangingScriptTest,
+                         ::testing::Values(Ending::closeButton, Ending::terminate, Ending::interrupt, Ending::hangUp),
+                         caseName);
+
+TEST_F(InstallerE2ETest, WithoutRightsAndWithoutPkexecAMessageWindowSaysWhy)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "needs root to start the installer as another user";
+    // A normal user, and no pkexec on the search path: what a file manager's start looks like.
+    ASSERT_TRUE(installer.start("/usr/bin/env", {"PATH=/nonexistent", "/usr/bin/setpriv", "--reuid=65534",
+                                                 "--regid=65534", "--clear-groups", stagedApp + programInside}));
+    findWindow();
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    // The window may be gone before xdotool sends the key's release, which xdotool then reports.
+    runProgram({"xdotool", "key", "--window", window, "Return"});
+    EXPECT_EQ(installer.waitForExit(), 127);
+    EXPECT_NE(installer.errorOutput().find("\"pkexec\" package"), std::string::npos) << installer.errorOutput();
 }
 
 TEST(InstallerWithoutDisplay, SaysSoAndFails)

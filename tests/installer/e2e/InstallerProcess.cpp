@@ -140,6 +140,8 @@ int InstallerProcess::waitForExit(std::chrono::milliseconds timeout)
     return -1;
 }
 
+bool InstallerProcess::signal(int number) { return pid > 0 && kill(pid, number) == 0; }
+
 int runProgram(const std::vector<std::string>& arguments, std::string* output)
 {
     int outPipe[2];

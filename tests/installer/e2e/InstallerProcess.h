@@ -20,6 +20,9 @@ public:
     // Waits for the end; the exit status, or -1 after the timeout (the program is then killed).
     int waitForExit(std::chrono::milliseconds timeout = std::chrono::seconds(10));
     const std::vector<int>& pages() const { return seen; }
+    // Sends the running program a signal; false when it has ended.
+    bool signal(int number);
+    bool running() const { return pid > 0; }
     const std::string& errorOutput() const { return stderrText; }
 
 private:
@@ -38,3 +41,6 @@ int runProgram(const std::vector<std::string>& arguments, std::string* output = 
 
 // Sends the window what its close button sends (WM_DELETE_WINDOW); false without a display.
 bool sendCloseRequest(unsigned long window);
+
+// The pixels of a part of a window as the X server holds them; empty when it cannot be read.
+std::vector<unsigned long> grabWindowArea(unsigned long window, int x, int y, int width, int height);

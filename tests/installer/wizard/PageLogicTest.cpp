@@ -8,6 +8,8 @@
 #include "KWWITextHelper.h"
 #include "KWWorkerState.h"
 
+#include <filesystem>
+
 namespace
 {
 using namespace WizardGeometry;
@@ -134,11 +136,19 @@ TEST(FinishTexts, EveryOutcome)
     EXPECT_EQ(t[2], "Error: This is not a valid Ostrevan Installer.");
     EXPECT_EQ(t[3], "There are no product packages contained (Error code: 2).");
 
+    EXPECT_EQ(t[5], KWOIPageFinish::downloadAgainText);
+
     model.errorCode = 6;
     initRun.lastError.set("File corrupted.", "Installer was corrupted.");
     t = KWOIPageFinish::outcomeTexts(model, &initRun, &installRun);
     EXPECT_EQ(t[3], "Error code: 6");
     EXPECT_EQ(t[4], "File corrupted. Installer was corrupted.");
+    EXPECT_EQ(t[5], "Please download the installer again.");
+
+    // A worker that could not run is no fault of the download.
+    model.errorCode = 8;
+    t = KWOIPageFinish::outcomeTexts(model, &initRun, &installRun);
+    EXPECT_EQ(t[5], "");
 
     model.errorCode = 0;
     PackageInfo a = package(1, 0, true);
@@ -164,12 +174,66 @@ TEST(FinishTexts, EveryOutcome)
     EXPECT_EQ(t[2], "Setup has finished installing Tavro");
     EXPECT_EQ(t[3], "on your computer.");
 
+    // Nothing selected: nothing was installed, and the page says so.
+    for (PackageInfo& p : model.packages)
+        p.selected = false;
+    t = KWOIPageFinish::outcomeTexts(model, &initRun, &installRun);
+    EXPECT_EQ(t[2], "No component was selected, so nothing was installed");
+    EXPECT_EQ(t[3], "on your computer.");
+    model.packages[0].selected = true;
+
     // A run that ended in error with no package marked (its thread never started) is no success.
     installRun.lastError.set("Error", "The worker thread could not start.");
     installRun.status.store(KWWorkerState::error);
     t = KWOIPageFinish::outcomeTexts(model, &initRun, &installRun);
     EXPECT_EQ(t[2], "Setup failed during installation of Tavro");
     EXPECT_EQ(t[3], "Error: The worker thread could not start.");
+}
+
+class FinishPageTest : public WizardFixture
+{
+protected:
+    std::string shownText() const
+    {
+        std::string all;
+        for (CTextLabel* line : static_cast<KWOIPageFinish*>(ui->getPage(kPageFinish))->lines)
+            all += line->getText() + "\n";
+        return all;
+    }
+};
+
+TEST_F(FinishPageTest, ADamagedBundleSaysOnceToDownloadTheInstallerAgain)
+{
+    writeLicence("x");
+    writeBundle({pluginPackage(4, 0, "Tavro.vst3", std::string(4000, 'v'))});
+    const std::string bundle = temp / "Resources/QDData.qdbundle";
+    Bytes bytes = readBytes(bundle);
+    bytes[bytes.size() / 2] ^= 0x5A;
+    writeBytes(bundle, bytes);
+    open();
+    ASSERT_TRUE(reachPage(kPageFinish));
+    const std::string text = shownText();
+    EXPECT_NE(text.find("Error: This is not a valid Ostrevan Installer."), std::string::npos) << text;
+    const size_t first = text.find("download the installer again");
+    ASSERT_NE(first, std::string::npos) << text;
+    EXPECT_EQ(text.find("download", first + 1), std::string::npos) << text;
+}
+
+TEST_F(FinishPageTest, AnInstallOfNothingSaysThatNothingWasInstalled)
+{
+    writeLicence("x");
+    writeBundle({pluginPackage(1, 0, "Tavro.component", "au"), pluginPackage(4, 0, "Tavro.vst3", "vst3")});
+    open();
+    goToSelection();
+    click(checkBox(0));
+    click(checkBox(1));
+    click(slot(1));
+    ASSERT_TRUE(reachPage(kPageFinish));
+    auto* finish = static_cast<KWOIPageFinish*>(ui->getPage(kPageFinish));
+    EXPECT_EQ(finish->lines[2]->getText(), "No component was selected, so nothing was installed");
+    EXPECT_EQ(finish->lines[3]->getText(), "on your computer.");
+    EXPECT_EQ(shownText().find("finished installing"), std::string::npos);
+    EXPECT_TRUE(std::filesystem::is_empty(temp / "root"));
 }
 
 // The VST folder page with a VST2.4 package for another platform in the bundle.
@@ -205,12 +269,26 @@ protected:
 TEST_F(VSTPathTest, TypedFolderMustBeAbsoluteAndIsUsedByThePackagesThatShowedThePage)
 {
     EXPECT_EQ(page->pathEdit->getText(), KWWIDataHelper::getRootPath(3, 0, ""));
-    for (const std::string bad : {"", "relative/folder", "/", "//"})
+    struct Case
     {
-        typeFolder(bad);
+        std::string folder;
+        std::string warning;
+    };
+    const std::string relative = "Please enter a full folder path, starting with \"/\".";
+    const std::string root = "Please choose a folder below \"/\".";
+    const std::string climbs = "Please enter the folder without \"..\" in its path.";
+    const Case refused[] = {
+        {"", relative},      {"relative/folder", relative}, {"/", root},        {"//", root},
+        {"/.", root},        {"/./", root},                 {"/././/", root},   {"/..", climbs},
+        {"/opt/../x", climbs},
+    };
+    for (const Case& c : refused)
+    {
+        typeFolder(c.folder);
         click(slot(1));
-        EXPECT_EQ(ui->getCurrentPage(), kPageVSTPath) << '"' << bad << '"';
-        EXPECT_TRUE(page->folderWarning->isVisible());
+        EXPECT_EQ(ui->getCurrentPage(), kPageVSTPath) << '"' << c.folder << '"';
+        EXPECT_TRUE(page->folderWarning->isVisible()) << '"' << c.folder << '"';
+        EXPECT_EQ(page->folderWarning->getText(), c.warning) << '"' << c.folder << '"';
     }
     typeFolder("/opt/vst");
     click(slot(1));
@@ -236,17 +314,21 @@ TEST_F(VSTPathTest, BrowseBackAndCancel)
     EXPECT_EQ(page->pathEdit->getText(), KWWIDataHelper::getRootPath(3, 0, ""));
     input->click(panelLeft + 398, panelTop + 175);
     const std::string chosen = "/srv/audio/vst";
+    const std::string other = "/elsewhere";
     platform.pendingChooser(&chosen);
     EXPECT_EQ(page->pathEdit->getText(), chosen);
 
-    // A chooser that answers after the wizard is gone changes nothing.
+    // A chooser that answers after the wizard is gone writes into nothing: the field (kept alive
+    // here past its page) keeps its text, and the page's memory is not touched.
     input->click(panelLeft + 398, panelTop + 175);
     auto late = platform.pendingChooser;
+    CTextEdit* field = page->pathEdit;
+    field->remember();
     ui->close();
     ui.reset();
-    late(&chosen);
-
-    SUCCEED();
+    late(&other);
+    EXPECT_EQ(field->getText(), chosen);
+    field->forget();
 }
 
 TEST_F(VSTPathTest, CancelEndsTheWizard)

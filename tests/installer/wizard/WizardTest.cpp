@@ -13,9 +13,13 @@
 #include "KWOIPageVSTPath.h"
 #include "KWOIPalette.h"
 #include "KWOIVSTFolder.h"
+#include "KWOIWorkerPage.h"
+#include "KWThread.h"
+#include "KWUrlOpener.h"
 #include "KWWIDataHelper.h"
 
 #include <algorithm>
+#include <atomic>
 
 namespace
 {
@@ -23,6 +27,7 @@ using namespace WizardGeometry;
 
 const std::string licence = "Terms.\n"
                             "    https://ostrevan.example/legal/licence.html\n"
+                            "Also at www.ostrevan.example/legal/terms.html today.\n"
                             "Last line.";
 
 class WizardTest : public WizardFixture
@@ -66,38 +71,51 @@ TEST_F(WizardTest, WalksFromWelcomeToFinishAndInstallsTheChosenPackages)
     EXPECT_EQ(host.quits, 1);
 }
 
-TEST_F(WizardTest, RoutingFollowsThePageResults)
+TEST_F(WizardTest, EachButtonLeadsToItsPageOrEndsTheWizard)
+{
+    // Clicks on the button slots (0 rightmost) from the Welcome page of a fresh wizard, and the
+    // pages it shows. The folder page's buttons are VSTPathTest's.
+    struct Path
+    {
+        const char* what;
+        std::vector<int> slots;
+        std::vector<int32_t> pages;
+        bool ends;
+    };
+    const Path paths[] = {
+        {"Cancel on Welcome", {0}, {kPageInitialize, kPageWelcome}, true},
+        {"Next, then Decline", {1, 0}, {kPageInitialize, kPageWelcome, kPageEula}, true},
+        {"Next, Accept, then Cancel", {1, 1, 0}, {kPageInitialize, kPageWelcome, kPageEula, kPageSelection}, true},
+        {"Next, Accept, Install", {1, 1, 1},
+         {kPageInitialize, kPageWelcome, kPageEula, kPageSelection, kPageInstall}, false},
+    };
+    for (const Path& p : paths)
+    {
+        SCOPED_TRACE(p.what);
+        ui->close();
+        ui.reset();
+        host.pages.clear();
+        host.quits = 0;
+        open();
+        ASSERT_TRUE(reachPage(kPageWelcome));
+        for (const int s : p.slots)
+            click(slot(s));
+        EXPECT_EQ(host.pages, p.pages);
+        EXPECT_EQ(host.quits, p.ends ? 1 : 0);
+    }
+    // The install ends on the Finish page, whose button ends the wizard.
+    ASSERT_TRUE(reachPage(kPageFinish));
+    click(slot(1));
+    EXPECT_EQ(host.quits, 1);
+}
+
+TEST_F(WizardTest, UnlistedResultsChangeNothingAndPageFourHidesEveryPage)
 {
     ASSERT_TRUE(reachPage(kPageWelcome));
-    struct Case
-    {
-        int32_t page;
-        int32_t result;
-        int32_t shown; // -1: the wizard quits
-    };
-    const Case cases[] = {
-        {kPageWelcome, 0, kPageEula},        {kPageWelcome, 1, -1},         {kPageEula, 0, kPageSelection},
-        {kPageEula, 1, -1},                  {kPageSelection, 1, kPageVSTPath}, {kPageSelection, 2, -1},
-        {kPageVSTPath, 4, kPageSelection},   {kPageVSTPath, 1, -1},         {kPageFinish, 0, -1},
-        {kPageInitialize, 1, kPageFinish},   {kPageInitialize, 0, kPageWelcome},
-    };
-    for (const Case& c : cases)
-    {
-        SCOPED_TRACE(testing::Message() << "page " << c.page << " result " << c.result);
-        const int quitsBefore = host.quits;
-        ui->showPage(kPageWelcome);
-        ui->NotifyPageResult(c.page, c.result);
-        if (c.shown < 0)
-            EXPECT_EQ(host.quits, quitsBefore + 1);
-        else
-            EXPECT_EQ(ui->getCurrentPage(), c.shown);
-    }
-    // Results the table does not list, and page 4, change nothing.
-    ui->showPage(kPageWelcome);
     for (const auto& [page, result] : std::vector<std::pair<int32_t, int32_t>>{{7, 3}, {4, 0}, {1, 2}, {6, 1}, {9, 0}})
         ui->NotifyPageResult(page, result);
     EXPECT_EQ(ui->getCurrentPage(), kPageWelcome);
-    // Showing page 4 hides every page.
+    EXPECT_EQ(host.quits, 0);
     ui->showPage(4);
     EXPECT_EQ(visiblePages(), std::vector<bool>(7, false));
 }
@@ -192,8 +210,8 @@ TEST_F(WizardTest, LicenceTextLinksAndButtons)
     click(slot(1));
     auto* eula = static_cast<KWOIPageEula*>(ui->getPage(kPageEula));
     ASSERT_NE(eula->scrollView, nullptr);
-    EXPECT_EQ(eula->scrollView->getContainerSize().getHeight(), 2 * 15 + 46);
-    ASSERT_EQ(eula->linkButtons.size(), 1u);
+    EXPECT_EQ(eula->scrollView->getContainerSize().getHeight(), 3 * 15 + 46);
+    ASSERT_EQ(eula->linkButtons.size(), 2u);
     CKWWILinkButton* link = eula->linkButtons[0];
     const std::string url = "https://ostrevan.example/legal/licence.html";
     EXPECT_EQ(link->getURL(), url);
@@ -207,13 +225,22 @@ TEST_F(WizardTest, LicenceTextLinksAndButtons)
     EXPECT_EQ(host.opened, std::vector<std::string>{url});
     EXPECT_EQ(ui->getCurrentPage(), kPageEula);
 
+    // A link written without its scheme opens as https, which the opener takes.
+    CKWWILinkButton* bare = eula->linkButtons[1];
+    EXPECT_EQ(bare->getLabel()->getText(), "www.ostrevan.example/legal/terms.html");
+    EXPECT_DOUBLE_EQ(bare->getViewSize().left, 6 + 8 * 5.5);
+    click(CPoint(panelLeft + 10 + bare->getViewSize().left + 20, panelTop + 80 + bare->getViewSize().top + 5));
+    ASSERT_EQ(host.opened.size(), 2u);
+    EXPECT_EQ(host.opened[1], "https://www.ostrevan.example/legal/terms.html");
+    EXPECT_TRUE(KWUrlOpener::isOpenableURL(host.opened[1]));
+
     click(slot(0)); // Decline
     EXPECT_EQ(host.quits, 1);
     click(slot(1)); // Accept
     EXPECT_EQ(ui->getCurrentPage(), kPageSelection);
 }
 
-TEST_F(WizardTest, ClosingDuringAnInstallStopsTheWorkerBetweenFiles)
+TEST_F(WizardTest, FinishingDuringAnInstallStopsTheWorkerAndSaysSoUntilItHasEnded)
 {
     ui->close();
     ui.reset();
@@ -231,9 +258,93 @@ TEST_F(WizardTest, ClosingDuringAnInstallStopsTheWorkerBetweenFiles)
     ASSERT_EQ(ui->getCurrentPage(), kPageInstall);
     ASSERT_TRUE(idleUntil([this] { return modeOf(temp / "home/started") != -1; }));
     ASSERT_TRUE(ui->isInstalling());
-    ui->close(); // returns once the worker has ended
+    EXPECT_FALSE(ui->workersEnded());
+
+    // The window was closed: the wizard asks the worker to stop and returns at once.
+    ui->beginFinishing();
+    auto* install = static_cast<KWOIPageInstall*>(ui->getPage(kPageInstall));
+    EXPECT_TRUE(install->state.stopRequested.load());
+    EXPECT_EQ(install->progressLabel->getText(), "Finishing...");
+    // It goes on idling (and drawing) with that text, and shows no other page, until the worker ends.
+    ASSERT_TRUE(idleUntil([this] { return ui->workersEnded(); }));
+    EXPECT_EQ(install->progressLabel->getText(), "Finishing...");
+    for (int i = 0; i < 3; ++i)
+    {
+        host.now += 200;
+        ui->idle();
+    }
+    EXPECT_EQ(ui->getCurrentPage(), kPageInstall);
+    EXPECT_EQ(host.pages.back(), kPageInstall);
+
+    ui->close(); // returns at once: the worker has ended
     EXPECT_EQ(readText(temp / ("root" + KWWIDataHelper::getRootPath(1, 0, "") + "/Tavro.component/payload.bin")), "au");
     EXPECT_EQ(modeOf(temp / "root/tmp/SlowData/file0"), -1);
     ui.reset();
+}
+
+TEST_F(WizardTest, FinishingWithNoWorkerRunningEndsAtOnce)
+{
+    ASSERT_TRUE(reachPage(kPageWelcome));
+    ui->beginFinishing();
+    EXPECT_TRUE(ui->isFinishing());
+    EXPECT_TRUE(ui->workersEnded());
+}
+
+// A worker page whose worker runs until it is asked to stop (or 10 s pass).
+class StoppableWorkerPage : public KWOIWorkerPage
+{
+public:
+    using KWOIWorkerPage::KWOIWorkerPage;
+    void buildPage() override {}
+
+    std::atomic<bool> sawStop{false};
+
+protected:
+    std::unique_ptr<KWThread> launch() override
+    {
+        return std::make_unique<KWThread>(
+            [](void* argument) -> void* {
+                auto* page = static_cast<StoppableWorkerPage*>(argument);
+                const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+                while (!page->state.stopRequested.load(std::memory_order_acquire) && std::chrono::steady_clock::now() < end)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                page->sawStop = page->state.stopRequested.load();
+                page->state.status.store(KWWorkerState::done, std::memory_order_release);
+                return nullptr;
+            },
+            this);
+    }
+};
+
+TEST(WorkerPage, AskingToStopReturnsAtOnceAndThePageIsNeverDestroyedUnderARunningWorker)
+{
+    OfflineInstallerResources resources;
+    InstallerModel model;
+    bool sawStop = false;
+    {
+        auto* page = new StoppableWorkerPage(CRect(0, 0, 600, 386), kPageInstall, &resources, nullptr);
+        page->model = &model;
+        page->startWorker();
+        ASSERT_TRUE(page->isWorkerRunning());
+        page->requestStop();
+        // The worker sees the request on its own time; the page does not wait for it here.
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (page->isWorkerRunning() && std::chrono::steady_clock::now() < end)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        EXPECT_FALSE(page->isWorkerRunning());
+        sawStop = page->sawStop;
+        page->forget();
+    }
+    EXPECT_TRUE(sawStop);
+
+    // Destroyed while its worker runs: the page asks it to stop and waits for it first (the
+    // worker would run on for 10 s otherwise).
+    auto* page = new StoppableWorkerPage(CRect(0, 0, 600, 386), kPageInstall, &resources, nullptr);
+    page->model = &model;
+    page->startWorker();
+    ASSERT_TRUE(page->isWorkerRunning());
+    const auto before = std::chrono::steady_clock::now();
+    page->forget();
+    EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(5));
 }
 } // namespace

@@ -3,9 +3,14 @@
 #include "gui/DesktopOpener.h"
 #include "gui/FontFallback.h"
 
+#include "OpenerEnvironment.h"
+#include "ProbeReport.h"
+
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 namespace
 {
@@ -73,6 +78,34 @@ TEST_F (Opener, LeavesNoChildToReap)
     int status = 0;
     EXPECT_EQ (waitpid (-1, &status, WNOHANG), -1); // no child of ours, running or finished
     EXPECT_EQ (errno, ECHILD);
+}
+
+TEST_F (Opener, TheOpenerGetsNoneOfTheHostsDescriptorsAndOnlyTheDesktopsVariables)
+{
+    // What a host holds: open files and sockets without close-on-exec, and variables of its own.
+    const auto held = ::open ("/dev/zero", O_RDONLY);
+    ASSERT_GE (held, 0);
+    setenv ("TAVRO_HOST_SECRET", "1", 1);
+    setenv ("LC_MESSAGES", "de_DE.UTF-8", 1);
+
+    const auto probe = folder.getChildFile ("probe-opener");
+    ASSERT_TRUE (juce::File (TAVRO_LAUNCH_PROBE).createSymbolicLink (probe, true));
+    const juce::String url ("https://www.ostrevan.example/plugins/drosvel_audio_tavro");
+    const auto opened = DesktopOpener::open (url, probe.getFullPathName());
+    ::close (held);
+    unsetenv ("TAVRO_HOST_SECRET");
+    ASSERT_TRUE (opened);
+
+    const auto report = ProbeReport::waitFor (probe.getFullPathName().toStdString());
+    unsetenv ("LC_MESSAGES");
+    ASSERT_TRUE (report.valid);
+    EXPECT_EQ (report.descriptorNumbers(), (std::set<int> { 0, 1, 2 }));
+    EXPECT_EQ (report.arguments, std::vector<std::string> { url.toStdString() });
+    for (const auto& entry : report.environment)
+        EXPECT_TRUE (OpenerEnvironment::isAllowed (OpenerEnvironment::nameOf (entry))) << entry;
+    const auto& env = report.environment;
+    EXPECT_NE (std::find (env.begin(), env.end(), "LC_MESSAGES=de_DE.UTF-8"), env.end());
+    EXPECT_NE (std::find (env.begin(), env.end(), "PATH=" + std::string (getenv ("PATH"))), env.end());
 }
 
 TEST (Fonts, AFaceThatIsNotInstalledFallsBackToTheSansSerifKeepingSizeAndStyle)
