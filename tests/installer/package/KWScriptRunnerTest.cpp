@@ -102,7 +102,10 @@ TEST_F(Install, ScriptSeesAFixedEnvironment)
     w.addScript(true, "Tavro.vst3/post.sh",
                 "env > \"$HOME/env.txt\"\n"
                 "stat -c '%a %u' . > \"$HOME/start.txt\"\n"
-                "grep -E '^Sig(Blk|Ign):' /proc/$$/status > \"$HOME/signals.txt\"\n");
+                // Built-ins only: the shell blocks every signal for a moment around each fork,
+                // so a child reading the shell's status could catch that mask.
+                "while read -r l; do case \"$l\" in SigBlk:*|SigIgn:*) echo \"$l\";; esac; done"
+                " < /proc/$$/status > \"$HOME/signals.txt\"\n");
     const Bytes package = build(w);
     {
         CallerEnvironment caller({{"LD_LIBRARY_PATH", "/nonexistent-caller-libs"},
