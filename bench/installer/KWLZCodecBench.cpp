@@ -128,7 +128,7 @@ void BM_Encode(benchmark::State& state)
         packedSize = out.getSize();
         benchmark::DoNotOptimize(out.getPtr());
     }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * c.bytes.size()));
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(c.bytes.size()));
     state.counters["ratio"] = static_cast<double>(packedSize) / static_cast<double>(c.bytes.size());
     state.SetLabel(c.source);
 }
@@ -147,7 +147,7 @@ void BM_Decode(benchmark::State& state)
             state.SkipWithError("decode failed");
         benchmark::DoNotOptimize(out.getPtr());
     }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * c.bytes.size()));
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(c.bytes.size()));
 }
 
 void BM_Gzip6(benchmark::State& state)
@@ -159,7 +159,7 @@ void BM_Gzip6(benchmark::State& state)
     struct stat st;
     if (stat(c.gzPath.c_str(), &st) == 0)
         state.counters["ratio"] = static_cast<double>(st.st_size) / static_cast<double>(c.bytes.size());
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * c.bytes.size()));
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(c.bytes.size()));
 }
 
 void BM_GzipDecompress(benchmark::State& state)
@@ -171,7 +171,7 @@ void BM_GzipDecompress(benchmark::State& state)
     for (auto _ : state)
         if (!run({"gzip", "-d", "-c", c.gzPath}, back))
             state.SkipWithError("gzip -d failed");
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * c.bytes.size()));
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(c.bytes.size()));
 }
 } // namespace
 

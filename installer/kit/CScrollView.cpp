@@ -156,6 +156,14 @@ int32_t CScrollView::onKeyDown(const KitKeyCode& key)
     case KitVirtualKey::pageDown: y += page; break;
     case KitVirtualKey::home: y = 0; break;
     case KitVirtualKey::end: y = maxScrollY(); break;
+    case KitVirtualKey::none:
+    case KitVirtualKey::back:
+    case KitVirtualKey::tab:
+    case KitVirtualKey::enter:
+    case KitVirtualKey::escape:
+    case KitVirtualKey::left:
+    case KitVirtualKey::right:
+    case KitVirtualKey::deleteKey:
     default: return kKeyNotHandled;
     }
     setScrollOffset({scrollOffset.x, y});

@@ -191,6 +191,13 @@ int32_t CTextEdit::onKeyDown(const KitKeyCode& key)
         allSelected = false;
         caret = text.size();
         break;
+    // Keys that do not edit: a printable character with them is typed.
+    case KitVirtualKey::none:
+    case KitVirtualKey::tab:
+    case KitVirtualKey::up:
+    case KitVirtualKey::down:
+    case KitVirtualKey::pageUp:
+    case KitVirtualKey::pageDown:
     default:
         if (key.character >= 0x20 && key.character != 0x7F && !control
             && (key.modifiers & CButtonState::kAlt) == 0)

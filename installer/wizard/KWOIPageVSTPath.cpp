@@ -19,6 +19,8 @@ const char* warningFor(KWOIVSTFolder::FolderCheck check)
     {
     case KWOIVSTFolder::FolderCheck::climbs: return "Please enter the folder without \"..\" in its path.";
     case KWOIVSTFolder::FolderCheck::isRoot: return "Please choose a folder below \"/\".";
+    case KWOIVSTFolder::FolderCheck::notAbsolute:
+    case KWOIVSTFolder::FolderCheck::usable:
     default: return "Please enter a full folder path, starting with \"/\".";
     }
 }

@@ -402,7 +402,7 @@ TEST_P (StrictHost, EverySampleRateAndBlockSize)
     int k = 0;
     for (const double rate : rates)
     {
-        const int maxBlock = prepared[k++ % std::size (prepared)];
+        const int maxBlock = prepared[static_cast<size_t> (k++) % std::size (prepared)];
         SCOPED_TRACE (juce::String (rate) + " Hz, prepared for " + juce::String (maxBlock));
         prepare (*p, rate, maxBlock);
         if (k % 3 == 0) // prepared again without a release in between
