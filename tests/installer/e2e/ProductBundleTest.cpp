@@ -200,6 +200,23 @@ TEST_F(ProductBundleTest, APresetTheUserChangedSurvivesAReinstall)
     EXPECT_EQ(notOwnedBy(home, user), std::vector<std::string>{});
 }
 
+// Any other user of the machine gets the presets later from the installed script, with no
+// argument: it takes the presets that lie beside it.
+TEST_F(ProductBundleTest, AnotherUserGetsThemFromTheInstalledScript)
+{
+    ASSERT_NO_FATAL_FAILURE(installFor("tavro-no-such-user", userHome("home")));
+    const std::string other = userHome("other");
+    const std::string script = root + "/usr/local/share/Ostrevan/Plugins/Tavro Presets/install-presets.sh";
+    std::string said;
+    EXPECT_EQ(runProgram({"setpriv", "--reuid=" + std::to_string(user.first), "--regid=" + std::to_string(user.second),
+                          "--clear-groups", "env", "-i", "HOME=" + other, "PATH=/usr/bin:/bin", "bash", script},
+                         &said),
+              0);
+    EXPECT_NE(said.find("11 added"), std::string::npos) << said;
+    EXPECT_TRUE(presetsIn(presetFolder(other) + "/Factory Presets") == filesBelow(factoryPresets));
+    EXPECT_EQ(notOwnedBy(other, user), std::vector<std::string>{});
+}
+
 // A link the user put in their home, to a folder or file only root may touch, leads the install
 // nowhere: what is written there is written by the user, who cannot.
 TEST_F(ProductBundleTest, LinksTheUserPlantedLeadTheInstallNowhere)
