@@ -1,5 +1,6 @@
-# After the presets package is installed, as root: gives the user the install is for Tavro's
-# factory presets, by running the package's install-presets.sh as that user. Nothing in the home
+# After the presets package is installed (as root, or as the user in an install without rights
+# below a folder of their own): gives the user the install is for Tavro's factory presets, by
+# running the package's install-presets.sh as that user. Nothing in the home
 # is touched by root, so a link the user has put there leads nowhere the user could not write
 # anyway. Arguments: user, package name, home; QD_INSTALL_FOLDER is where the package went.
 set -u
@@ -24,12 +25,21 @@ if [ "$uid" -eq 0 ]; then
     exit 0
   fi
 fi
-if ! command -v setpriv >/dev/null; then
-  say "setpriv (util-linux) is missing, so $user was not given the presets; each user gets them with $later"
-  exit 0
+# Root becomes that user; a copy started without rights (an install below a folder of the
+# user's own) already is them.
+as_user=
+if [ "$uid" -ne "$(id -u)" ]; then
+  if [ "$(id -u)" -ne 0 ]; then
+    say "without administrator rights nobody but $(id -un) can be given the presets; $user gets them with $later"
+    exit 0
+  fi
+  if ! command -v setpriv >/dev/null; then
+    say "setpriv (util-linux) is missing, so $user was not given the presets; each user gets them with $later"
+    exit 0
+  fi
+  as_user="setpriv --reuid=$uid --regid=$gid --init-groups --"
 fi
-# Out of root's private folder, which the user may not enter.
+# Out of the script's private folder, which is root's and the user may not enter.
 cd /
-exec setpriv --reuid="$uid" --regid="$gid" --init-groups -- \
-  env -i HOME="$home" USER="$user" LOGNAME="$user" PATH=/usr/bin:/bin LANG=C \
+exec $as_user env -i HOME="$home" USER="$user" LOGNAME="$user" PATH=/usr/bin:/bin LANG=C \
   bash "$from/install-presets.sh" --from "$from"

@@ -17,7 +17,12 @@ void InstallerWindowTest::SetUp()
 
 void InstallerWindowTest::launch(const std::string& app, const std::vector<std::string>& arguments)
 {
-    ASSERT_TRUE(installer.start(app + programInside, arguments));
+    launchThrough(app + programInside, arguments);
+}
+
+void InstallerWindowTest::launchThrough(const std::string& program, const std::vector<std::string>& arguments)
+{
+    ASSERT_TRUE(installer.start(program, arguments));
     ASSERT_TRUE(installer.waitForPage(initialize)) << installer.errorOutput();
     findWindow();
 }

@@ -38,6 +38,8 @@ protected:
 
     // Starts the application's program with the arguments and finds its window.
     void launch(const std::string& app, const std::vector<std::string>& arguments);
+    // The same for a program that starts the installer (as another user, say).
+    void launchThrough(const std::string& program, const std::vector<std::string>& arguments);
     // The installer's window is there once xdotool finds it by its title.
     void findWindow();
     void click(int x, int y);

@@ -217,6 +217,24 @@ TEST_F(ProductBundleTest, AnotherUserGetsThemFromTheInstalledScript)
     EXPECT_EQ(notOwnedBy(other, user), std::vector<std::string>{});
 }
 
+// Started by the user without rights, below a folder of their own, the installer is that user
+// and gives them the presets itself.
+TEST_F(ProductBundleTest, WithoutRightsBelowTheUsersOwnFolderTheUserGetsThePresets)
+{
+    const std::string own = temp / "own-root";
+    ASSERT_EQ(mkdir(own.c_str(), 0755), 0);
+    ASSERT_EQ(chown(own.c_str(), user.first, user.second), 0);
+    const std::string home = userHome("home");
+    ASSERT_NO_FATAL_FAILURE(launchThrough(
+        "/usr/bin/setpriv", {"--reuid=" + std::to_string(user.first), "--regid=" + std::to_string(user.second),
+                             "--clear-groups", stagedApp + programInside, "--install-root", own, "--user", "nobody",
+                             "--home", home, "--report-pages"}));
+    ASSERT_NO_FATAL_FAILURE(installAsOffered());
+    EXPECT_TRUE(presetsIn(presetFolder(home) + "/Factory Presets") == filesBelow(factoryPresets));
+    EXPECT_EQ(notOwnedBy(home, user), std::vector<std::string>{});
+    EXPECT_EQ(notOwnedBy(own, user), std::vector<std::string>{});
+}
+
 // A link the user put in their home, to a folder or file only root may touch, leads the install
 // nowhere: what is written there is written by the user, who cannot.
 TEST_F(ProductBundleTest, LinksTheUserPlantedLeadTheInstallNowhere)
