@@ -255,8 +255,10 @@ KWScriptRunner::Result KWScriptRunner::run(const Script& script)
     // Whatever the installer has open without close-on-exec (its display's connection, its
     // toolkit's sockets) stays with the installer: a script and the user's processes it starts
     // get standard input, output and error only.
+#if defined(__GLIBC__)
     if (started == 0)
         started = posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
+#endif
     if (started == 0)
         started = defaultSignals(attributes) ? 0 : EINVAL;
     if (started == 0)
