@@ -7,9 +7,11 @@
 #
 #   bash scripts/install-presets.sh [--from <folder holding "Factory Presets">]
 set -euo pipefail
-root=$(cd "$(dirname "$0")/.." && pwd)
+here=$(cd "$(dirname "$0")" && pwd)
+root=$(cd "$here/.." && pwd)
 product="drosvel audio tavro"
-from="$root/build/data/presets"
+# The installer's copy lies beside the presets it ships; the project's takes the build's.
+if [ -d "$here/Factory Presets" ]; then from=$here; else from="$root/build/data/presets"; fi
 manual_built="$root/build/data/manual/$product Manual.pdf"
 manual_installed="/usr/local/share/doc/Ostrevan/$product/$product Manual.pdf"
 

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <memory>
 #include <random>
@@ -105,6 +106,9 @@ std::vector<double> measure (const std::vector<juce::AudioPluginInstance*>& plug
 
 int main (int argc, char** argv)
 {
+    // The hosted Tavro finds its preset folder in the environment: one that does not exist, so
+    // that no default preset a user has installed changes the settings measured.
+    setenv ("XDG_DATA_HOME", "/nonexistent/tavro-compare-data", 1);
     juce::ScopedJuceInitialiser_GUI juce;
 
     juce::String bundle;

@@ -30,7 +30,8 @@ void processBlockBench (benchmark::State& state)
     const double rate = (double) state.range (1);
     const int blockSize = (int) state.range (2);
 
-    PluginProcessor processor (new AudioFX(), new AudioFXParameterDEF::DEF());
+    // Without a preset folder, so that no preset a user has installed changes what is measured.
+    PluginProcessor processor (new AudioFX(), new AudioFXParameterDEF::DEF(), juce::File());
     juce::AudioProcessor::BusesLayout layout;
     layout.inputBuses.add (which == monoInput ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo());
     layout.outputBuses.add (juce::AudioChannelSet::stereo());

@@ -52,7 +52,8 @@ void setRandom (PluginProcessor& p, int index, std::mt19937& random)
 // 7 short delays (chunked feedback reads), 8 odd block sizes with extreme inputs.
 uint64_t runScenario (int scenario, double rate)
 {
-    PluginProcessor processor (new AudioFX(), new AudioFXParameterDEF::DEF());
+    // Without a preset folder: the digests never depend on the presets a user has installed.
+    PluginProcessor processor (new AudioFX(), new AudioFXParameterDEF::DEF(), juce::File());
     juce::AudioProcessor::BusesLayout layout;
     layout.inputBuses.add (scenario == 4 ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo());
     layout.outputBuses.add (scenario == 5 ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo());

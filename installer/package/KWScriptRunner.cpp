@@ -200,9 +200,9 @@ bool defaultSignals(posix_spawnattr_t& attributes)
     sigfillset(&all);
     sigdelset(&all, SIGKILL);
     sigdelset(&all, SIGSTOP);
+    // A session of its own is also a process group of its own, whose number is the shell's.
     return posix_spawnattr_setsigmask(&attributes, &none) == 0 && posix_spawnattr_setsigdefault(&attributes, &all) == 0
-           && posix_spawnattr_setpgroup(&attributes, 0) == 0
-           && posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK
+           && posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGMASK
                                                         | POSIX_SPAWN_SETSIGDEF) == 0;
 }
 } // namespace
@@ -230,8 +230,10 @@ KWScriptRunner::Result KWScriptRunner::run(const Script& script)
     const std::string home = "HOME=" + script.home;
     const std::string user = "USER=" + script.user;
     char lang[] = "LANG=C";
+    const std::string folder = "QD_INSTALL_FOLDER=" + script.installFolder;
     char* envp[] = {const_cast<char*>(path.c_str()), const_cast<char*>(home.c_str()),
-                    const_cast<char*>(user.c_str()), lang, nullptr};
+                    const_cast<char*>(user.c_str()), lang,
+                    script.installFolder.empty() ? nullptr : const_cast<char*>(folder.c_str()), nullptr};
 
     posix_spawn_file_actions_t actions;
     posix_spawnattr_t attributes;
@@ -250,6 +252,13 @@ KWScriptRunner::Result KWScriptRunner::run(const Script& script)
     int started = posix_spawn_file_actions_addfchdir_np(&actions, copy.folderFd());
     if (started == 0)
         started = posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    // Whatever the installer has open without close-on-exec (its display's connection, its
+    // toolkit's sockets) stays with the installer: a script and the user's processes it starts
+    // get standard input, output and error only.
+#if defined(__GLIBC__)
+    if (started == 0)
+        started = posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
+#endif
     if (started == 0)
         started = defaultSignals(attributes) ? 0 : EINVAL;
     if (started == 0)

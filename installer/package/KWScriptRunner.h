@@ -10,8 +10,10 @@
 // (a folder of its own with mode 0700, made for this run and removed after it), never from the
 // install tree, where whoever can write the folder could swap the file between its writing and
 // its run. The script starts in that private folder, so a relative path in it never reaches a
-// folder another user controls, with a small fixed environment and no input. It runs in a
-// process group of its own, which is ended when the script outlives its time or a stop.
+// folder another user controls, with a small fixed environment, no input and none of the
+// installer's other open files. It runs in a session of its own, without a controlling terminal
+// (a user's process it starts cannot push input into a terminal of root's), and so in a process
+// group of its own, which is ended when the script outlives its time or a stop.
 class KWScriptRunner
 {
 public:
@@ -23,6 +25,7 @@ public:
         std::vector<std::string> arguments; // after the script's path
         std::string user;           // USER
         std::string home;           // HOME
+        std::string installFolder;  // QD_INSTALL_FOLDER, when not empty
         std::string shell = "/bin/sh";
         std::string privateBase = "/tmp"; // where the private copy's folder is made
         // Raised by whoever wants the install to end; a running script then gets stopGrace to end.

@@ -178,19 +178,25 @@ PackageInfo KWWIDataHelper::getPackageInfo(const KWPackage* package, size_t leng
 
 std::string KWWIDataHelper::getRootPath(int kind, int /*platform*/, std::string name)
 {
+#if defined(__APPLE__)
+    const char* const brandFolder = "/Library/Application Support/Ostrevan/Plugins";
+    const char* const vst3Folder = "/Library/Audio/Plug-Ins/VST3";
+    const std::string documentation = "/Applications/Ostrevan";
+#else
+    // What is local to this machine and not tied to its architecture, for every user.
+    const char* const brandFolder = "/usr/local/share/Ostrevan/Plugins";
+    const char* const vst3Folder = "/usr/local/lib/vst3"; // where Linux hosts look for VST3 plug-ins
+    const std::string documentation = "/usr/local/share/doc/Ostrevan";
+#endif
     switch (kind)
     {
-    case kwKindBrandFolder: return "/Library/Application Support/Ostrevan/Plugins";
+    case kwKindBrandFolder: return brandFolder;
     case kwKindAudioUnit: return "/Library/Audio/Plug-Ins/Components";
     case kwKindAAX: return "/Library/Application Support/Avid/Audio/Plug-Ins";
     case kwKindVST2: return "/Library/Audio/Plug-Ins/VST/Ostrevan";
-#if defined(__APPLE__)
-    case kwKindVST3: return "/Library/Audio/Plug-Ins/VST3";
-#else
-    case kwKindVST3: return "/usr/local/lib/vst3"; // where Linux hosts look for VST3 plug-ins
-#endif
+    case kwKindVST3: return vst3Folder;
     case kwKindWPAPI: return "/Library/Audio/Plug-Ins/WPAPI";
-    case kwKindDocumentation: return name.empty() ? "/Applications/Ostrevan" : "/Applications/Ostrevan/" + name;
+    case kwKindDocumentation: return name.empty() ? documentation : documentation + "/" + name;
     case kwKindCustomData: return "/tmp";
     default: return {};
     }
@@ -213,8 +219,8 @@ bool KWWIDataHelper::mkdirRecursive(std::string path, int mode)
 }
 
 bool KWWIDataHelper::executeScriptFile(const std::string& relativePath, const KWData& content,
-                                       const std::string& productName, const KWInstallContext& context,
-                                       KWErrorText& error)
+                                       const std::string& productName, const std::string& installFolder,
+                                       const KWInstallContext& context, KWErrorText& error)
 {
     KWScriptRunner::Script script;
     script.content = content.getPtr();
@@ -223,6 +229,7 @@ bool KWWIDataHelper::executeScriptFile(const std::string& relativePath, const KW
     script.name = slash == std::string::npos ? relativePath : relativePath.substr(slash + 1);
     script.user = context.user();
     script.home = context.home();
+    script.installFolder = installFolder;
     script.arguments.push_back(script.user);
     if (!productName.empty())
         script.arguments.push_back(productName);
@@ -359,7 +366,7 @@ bool KWWIDataHelper::handleNodes(const KWPackage* package, size_t length, int pa
             if (!decoded)
                 error.set("Error", "Couldn't execute script file.");
             else
-                ran = executeScriptFile(relative, content, productName, context, error);
+                ran = executeScriptFile(relative, content, productName, tree.folder(), context, error);
             // The tree's copy goes whatever became of the run; what was there before it stays.
             if (written)
                 deleteScriptFile(tree, relative, error);

@@ -35,10 +35,12 @@ public:
     static bool mkdirRecursive(std::string path, int mode);
     // Runs the script's content (as the package holds it, never the copy in the tree) with the
     // shell, starting in a private folder of its own; its exit status is not examined. False
-    // when it could not be started, was stopped or ran past its time limit.
+    // when it could not be started, was stopped or ran past its time limit. installFolder is the
+    // package's folder as it lies on this system (below the install root), which the script
+    // finds in QD_INSTALL_FOLDER.
     static bool executeScriptFile(const std::string& relativePath, const KWData& content,
-                                  const std::string& productName, const KWInstallContext& context,
-                                  KWErrorText& error);
+                                  const std::string& productName, const std::string& installFolder,
+                                  const KWInstallContext& context, KWErrorText& error);
     static bool deleteScriptFile(KWInstallTree& tree, const std::string& relativePath, KWErrorText& error);
 
 private:

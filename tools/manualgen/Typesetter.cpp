@@ -337,8 +337,11 @@ private:
                     auto mark = layout (b.kind == K::bullet ? "\u2022" : std::to_string (b.number) + ".", bodyFont(), 0, b.line);
                     if (text == nullptr || mark == nullptr)
                         return false;
-                    const auto first = linesOf (text.get()).front();
-                    keep (first.height);
+                    // As much room as flow keeps together at the text's start, so the mark goes
+                    // wherever its first line goes.
+                    const auto lines = linesOf (text.get());
+                    const auto first = lines.front();
+                    keep (lines.size() > 1 ? first.height + lines[1].height : first.height);
                     const double baseline = y + first.baseline - first.top;
                     const int p = page;
                     pieces.push_back ({ p, [mark, baseline] (cairo_t* c) { showLine (c, mark.get(), 0, marginLeft + 3, baseline, amberInk); } });

@@ -43,24 +43,6 @@ void playSome (PluginProcessor& processor, int blocks)
     }
 }
 
-// A preset that shows what the editor draws: spread, a room with feedback, the LFO moving.
-juce::File writeDemonstrationPreset (PluginProcessor& processor, const juce::File& folder)
-{
-    const std::pair<const char*, float> settings[] = {
-        { "width", 70.0f }, { "pan", -0.15f }, { "size", 22.0f }, { "feedback", 45.0f }, { "LFO_on_off", 1.0f },
-        { "LFO_frequency", 0.6f }, { "LFO_amount", 60.0f }, { "LFO_phase_spread", 40.0f }, { "body", 25.0f },
-        { "presence", 10.0f }, { "brilliance", -20.0f }, { "wet_gain", -4.0f },
-    };
-    for (const auto& [name, plain] : settings)
-        for (int i = 0; i < processor.getNumParameterObjects(); ++i)
-            if (auto* p = processor.getParameterObject (i); p->name == name)
-                p->setValueNotifyingHost (toNormalised (p->type, p->minValue, p->maxValue, plain));
-
-    const auto file = folder.getChildFile ("Wide Room.xml");
-    processor.createSettingsElement (false)->writeTo (file);
-    return file;
-}
-
 bool shoot (PluginProcessor& processor, float scale, const juce::File& target)
 {
     juce::Desktop::getInstance().setGlobalScaleFactor (scale);
@@ -131,21 +113,23 @@ int main (int argc, char** argv)
     int result = 0;
     {
         juce::ScopedJuceInitialiser_GUI juce;
-        // The product's processor on its engine with a preset folder of the tool's own, so every
-        // picture shows the same settings: the demonstration preset, whatever is installed.
-        const auto presets = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("tavro-screenshot", "");
-        presets.createDirectory();
+        // The product's processor on its engine with the build's factory presets as its preset
+        // folder, showing the factory "Wide Room" as a user who picked it sees it: every picture
+        // shows the preset that ships, whatever is installed.
+        const juce::File presets (TAVRO_FACTORY_PRESETS);
+        const auto wideRoom = presets.getChildFile ("Factory Presets/Wide Room.xml");
         PluginProcessor processor (new AudioFX(), new AudioFXParameterDEF::DEF(), presets);
         processor.bulkChangeWaitMilliseconds = 0;
         processor.prepareToPlay (48000.0, 512);
-        const auto demo = writeDemonstrationPreset (processor, presets);
-        if (! processor.presetManager->loadPresetFrom (demo))
-            std::fprintf (stderr, "the demonstration preset did not load\n");
+        if (! wideRoom.existsAsFile() || ! processor.presetManager->loadPresetFrom (wideRoom))
+        {
+            std::fprintf (stderr, "the factory preset %s did not load\n", wideRoom.getFullPathName().toRawUTF8());
+            result = 1;
+        }
         for (float scale : { 1.0f, 2.0f })
-            if (! shoot (processor, scale, folder.getChildFile (name + "-" + juce::String ((int) scale) + "x.png")))
+            if (result == 0 && ! shoot (processor, scale, folder.getChildFile (name + "-" + juce::String ((int) scale) + "x.png")))
                 result = 1;
         processor.releaseResources();
-        presets.deleteRecursively();
     }
     xvfb.stop();
     return result;

@@ -1,4 +1,5 @@
 // Renders a short test signal through Tavro without a host or a display and says what it did.
+#include "dsp/AudioFX.h"
 #include "processor/PluginProcessor.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -16,7 +17,8 @@ int main (int argc, char** argv)
     const juce::File out (argc > 1 ? juce::File::getCurrentWorkingDirectory().getChildFile (argv[1])
                                    : juce::File::getCurrentWorkingDirectory().getChildFile ("tavro-render.wav"));
 
-    std::unique_ptr<PluginProcessor> processor (PluginProcessor::create());
+    // Without a preset folder: what it renders never depends on the presets a user has installed.
+    auto processor = std::make_unique<PluginProcessor> (new AudioFX(), new AudioFXParameterDEF::DEF(), juce::File());
     processor->setRateAndBufferSizeDetails (rate, block);
     processor->prepareToPlay (rate, block);
 

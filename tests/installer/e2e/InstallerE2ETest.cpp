@@ -1,8 +1,7 @@
 // The staged installer driven as a user drives it: its own Xvfb, synthesized mouse and key
 // input through xdotool, and the files it installs compared byte for byte.
 
-#include "InstallerProcess.h"
-#include "XvfbServer.h"
+#include "InstallerWindowTest.h"
 
 #include "../package/TempFolder.h"
 
@@ -22,33 +21,14 @@ namespace fs = std::filesystem;
 
 namespace
 {
-const std::string stagedApp = TAVRO_STAGED_INSTALLER;
-const std::string programInside = "/Contents/MacOS/QDInstallationManager";
-
-// Frame positions of the wizard's buttons.
-constexpr int slotX[3] = {543, 433, 323};
-constexpr int buttonY = 358;
-constexpr int firstCheckBoxY = 94;
-
-enum Page
-{
-    initialize = 0,
-    licence = 1,
-    selection = 2,
-    vstFolder = 3,
-    install = 5,
-    finish = 6,
-    welcome = 7,
-};
-
-class InstallerE2ETest : public ::testing::Test
+class InstallerE2ETest : public InstallerWindowTest
 {
 protected:
     void SetUp() override
     {
-        if (!fs::exists(stagedApp + programInside))
-            GTEST_SKIP() << "the staged installer is not built: " << stagedApp;
-        ASSERT_TRUE(xvfb.start(TAVRO_XVFB)) << xvfb.error;
+        InstallerWindowTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
         fs::create_directories(temp / "root");
         fs::create_directories(temp / "home");
     }
@@ -82,76 +62,13 @@ protected:
 
     void launch(const std::string& app = stagedApp)
     {
-        ASSERT_TRUE(installer.start(app + programInside, {"--install-root", temp / "root", "--user", "tester", "--home",
-                                                          temp / "home", "--report-pages"}));
-        ASSERT_TRUE(installer.waitForPage(initialize)) << installer.errorOutput();
-        findWindow();
-    }
-
-    // The installer's window is there once xdotool finds it by its title.
-    void findWindow()
-    {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        std::string found;
-        while (found.empty() && std::chrono::steady_clock::now() < end)
-        {
-            runProgram({"xdotool", "search", "--name", "^Ostrevan Installer$"}, &found);
-            if (found.empty())
-                std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        ASSERT_FALSE(found.empty()) << "no installer window; " << installer.errorOutput();
-        window = found.substr(0, found.find('\n'));
-    }
-
-    void click(int x, int y)
-    {
-        ASSERT_EQ(runProgram({"xdotool", "mousemove", "--window", window, std::to_string(x), std::to_string(y),
-                              "click", "1"}),
-                  0);
-    }
-    void clickAndExpect(int x, int y, int page)
-    {
-        click(x, y);
-        ASSERT_TRUE(installer.waitForPage(page)) << "page " << page << " not shown; " << installer.errorOutput();
-    }
-    void keys(const std::vector<std::string>& names)
-    {
-        std::vector<std::string> argv{"xdotool", "key", "--delay", "5"};
-        argv.insert(argv.end(), names.begin(), names.end());
-        ASSERT_EQ(runProgram(argv), 0);
-    }
-    void typeText(const std::string& text) { ASSERT_EQ(runProgram({"xdotool", "type", "--delay", "5", text}), 0); }
-
-    void closeWindow() { ASSERT_TRUE(sendCloseRequest(std::stoul(window))); }
-
-    // Welcome → licence (scrolled with the keyboard) → Accept → Selection.
-    void walkToSelection()
-    {
-        ASSERT_TRUE(installer.waitForPage(welcome)) << installer.errorOutput();
-        clickAndExpect(slotX[1], buttonY, licence);
-        ASSERT_EQ(runProgram({"xdotool", "mousemove", "--window", window, "300", "200"}), 0);
-        keys({"Next", "End", "Home"});
-        clickAndExpect(slotX[1], buttonY, selection);
-    }
-
-    // Every regular file below the folder, by relative path.
-    static std::map<std::string, std::vector<unsigned char>> filesBelow(const std::string& folder)
-    {
-        std::map<std::string, std::vector<unsigned char>> files;
-        if (!fs::exists(folder))
-            return files;
-        for (const auto& entry : fs::recursive_directory_iterator(folder))
-            if (!entry.is_symlink() && entry.is_regular_file())
-                files[fs::relative(entry.path(), folder).string()] = readBytes(entry.path().string());
-        return files;
+        InstallerWindowTest::launch(app, {"--install-root", temp / "root", "--user", "tester", "--home", temp / "home",
+                                          "--report-pages"});
     }
 
     std::string vst3Folder() const { return temp / "root/usr/local/lib/vst3/Tavro.vst3"; }
 
-    XvfbServer xvfb;
     TempFolder temp;
-    InstallerProcess installer;
-    std::string window;
 };
 
 TEST_F(InstallerE2ETest, InstallsThePlugInThroughTheWholeWizard)
@@ -165,9 +82,14 @@ TEST_F(InstallerE2ETest, InstallsThePlugInThroughTheWholeWizard)
     const auto built = filesBelow(TAVRO_BUILT_VST3);
     ASSERT_FALSE(built.empty());
     EXPECT_EQ(filesBelow(vst3Folder()) == built, true) << "the installed plug-in differs from the one built";
-    // Nothing besides the plug-in's folders below the root, nothing in the home, nothing at the
-    // system's own place.
-    EXPECT_EQ(filesBelow(temp / "root").size(), built.size());
+    // Nothing below the root besides the folders of the plug-in, the presets and the manual;
+    // nothing in the home, since "tester" is no user of this machine; nothing at the system's own
+    // place.
+    const size_t presets = filesBelow(temp / "root/usr/local/share/Ostrevan/Plugins/Tavro Presets").size();
+    const size_t manual = filesBelow(temp / "root/usr/local/share/doc/Ostrevan/drosvel audio tavro").size();
+    EXPECT_GT(presets, 0u);
+    EXPECT_EQ(manual, 1u);
+    EXPECT_EQ(filesBelow(temp / "root").size(), built.size() + presets + manual);
     EXPECT_TRUE(fs::is_empty(temp / "home"));
     EXPECT_EQ(fs::exists("/usr/local/lib/vst3/Tavro.vst3"), systemCopyBefore);
 

@@ -37,6 +37,19 @@ InstallerProcess::~InstallerProcess()
 
 bool InstallerProcess::start(const std::string& executable, const std::vector<std::string>& arguments)
 {
+    if (pid > 0)
+        return false;
+    // A program that ran before: its output and reports go with it.
+    for (int* fd : {&out, &err})
+        if (*fd >= 0)
+        {
+            close(*fd);
+            *fd = -1;
+        }
+    buffer.clear();
+    stderrText.clear();
+    seen.clear();
+    consumed = 0;
     int outPipe[2];
     int errPipe[2];
     if (pipe2(outPipe, O_CLOEXEC) != 0 || pipe2(errPipe, O_CLOEXEC) != 0)

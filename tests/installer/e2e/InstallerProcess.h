@@ -12,6 +12,7 @@ class InstallerProcess
 public:
     ~InstallerProcess();
 
+    // Starts the program; again once the one started before has ended.
     bool start(const std::string& executable, const std::vector<std::string>& arguments);
     // Waits for a report of the page after those already waited for; false after the timeout or
     // when the program ended. The timeout is generous: an instrumented build on a loaded machine

@@ -74,7 +74,8 @@ TEST_F(Install, ScriptArgumentsFromTheEnvironment)
 {
     KWPackageWriter w;
     w.kind = kwKindDocumentation;
-    w.addScript(true, "post.sh", "echo \"$#|$1|$2\" > '" + root + "/Applications/Ostrevan/args'\n");
+    const std::string args = root + "/" + kindFolder(kwKindDocumentation) + "/args";
+    w.addScript(true, "post.sh", "echo \"$#|$1|$2\" > '" + args + "'\n");
     const Bytes package = build(w);
 
     const char* oldUser = std::getenv("USER");
@@ -91,7 +92,7 @@ TEST_F(Install, ScriptArgumentsFromTheEnvironment)
         setenv("HOME", savedHome.c_str(), 1);
     ASSERT_TRUE(ok) << error;
     // No product name: the home folder is the second argument.
-    EXPECT_EQ(readText(root + "/Applications/Ostrevan/args"), "2|root|\n");
+    EXPECT_EQ(readText(args), "2|root|\n");
 }
 
 TEST_F(Install, FoldersByKind)
@@ -102,7 +103,11 @@ TEST_F(Install, FoldersByKind)
         const char* file;
         const char* folder;
     } cases[] = {
+#if defined(__APPLE__)
         {0, "Tavro.dat", "Library/Application Support/Ostrevan/Plugins"},
+#else
+        {0, "Tavro.dat", "usr/local/share/Ostrevan/Plugins"},
+#endif
         {1, "Tavro.component", "Library/Audio/Plug-Ins/Components"},
         {2, "Tavro.aaxplugin", "Library/Application Support/Avid/Audio/Plug-Ins"},
         {3, "Tavro.vst", "Library/Audio/Plug-Ins/VST/Ostrevan"},
@@ -112,7 +117,11 @@ TEST_F(Install, FoldersByKind)
         {4, "Tavro.vst3", "usr/local/lib/vst3"},
 #endif
         {5, "Tavro.wpapi", "Library/Audio/Plug-Ins/WPAPI"},
+#if defined(__APPLE__)
         {6, "Tavro Manual.pdf", "Applications/Ostrevan/Tavro"},
+#else
+        {6, "Tavro Manual.pdf", "usr/local/share/doc/Ostrevan/Tavro"},
+#endif
         {7, "Tavro.data", "tmp"},
     };
     for (const auto& c : cases)
@@ -176,8 +185,9 @@ TEST_F(Install, DocumentationFolderFromAnEscapingNameIsRefused)
     w.addFile("...pdf", bytesOf("x")); // its name would be ".."
     EXPECT_FALSE(install(build(w)));
     EXPECT_EQ(error.title, "Couldn't create directory.");
-    EXPECT_EQ(modeOf(root + "/Applications/...pdf"), -1);
-    EXPECT_EQ(modeOf(root + "/Applications/Ostrevan/...pdf"), -1);
+    const std::string documentation = root + "/" + kindFolder(kwKindDocumentation);
+    EXPECT_EQ(modeOf(documentation.substr(0, documentation.rfind('/')) + "/...pdf"), -1);
+    EXPECT_EQ(modeOf(documentation + "/...pdf"), -1);
 }
 
 TEST_F(Install, LinksInTheTreeAreNotFollowed)

@@ -13,6 +13,7 @@
 #include <sys/stat.h>
 #include <thread>
 #include <dirent.h>
+#include <fcntl.h>
 #include <pthread.h>
 #include <pwd.h>
 #include <unistd.h>
@@ -136,6 +137,7 @@ TEST_F(Install, ScriptSeesAFixedEnvironment)
         "HOME=" + tmp.path(),
         "USER=tester",
         "LANG=C",
+        "QD_INSTALL_FOLDER=" + root + "/" + vst3Folder, // the package's folder, below the install root
     };
     EXPECT_EQ(seen, expected);
     EXPECT_EQ(readText(tmp / "start.txt"), "700 " + std::to_string(geteuid()) + "\n");
@@ -145,6 +147,33 @@ TEST_F(Install, ScriptSeesAFixedEnvironment)
     for (const std::string& line : signals)
         EXPECT_EQ(std::stoull(line.substr(line.find('\t') + 1), nullptr, 16) & 0x7FFFFFFFull, 0u) << line;
     EXPECT_EQ(snapshot(base.path()), (std::map<std::string, std::string>{}));
+}
+
+// A script, and whatever it starts as another user, holds none of the installer's open files and
+// has no controlling terminal: a session of its own, whose number is the shell's.
+TEST_F(Install, ScriptHoldsNoFileOfTheInstallerAndNoTerminal)
+{
+    const std::string open = tmp / "installer-secret";
+    writeBytes(open, bytesOf("secret"));
+    const int inherited = ::open(open.c_str(), O_RDONLY); // no close-on-exec, as a toolkit's might be
+    ASSERT_GE(inherited, 0);
+    KWPackageWriter w = plugin();
+    w.addScript(true, "post.sh",
+                "for f in /proc/$$/fd/*; do readlink \"$f\"; done > \"$HOME/files.txt\"\n"
+                "echo \"$$ $(cut -d' ' -f6,7 /proc/$$/stat)\" > \"$HOME/session.txt\"\n");
+    const bool installed = install(build(w));
+    close(inherited);
+    ASSERT_TRUE(installed) << error;
+    const std::vector<std::string> files = linesOf(readText(tmp / "files.txt"));
+    EXPECT_FALSE(files.empty());
+    for (const std::string& file : files)
+        EXPECT_NE(file, open);
+    // Its own number twice (session leader), then no terminal (0).
+    std::istringstream session(readText(tmp / "session.txt"));
+    long pid = 0, leader = 0, terminal = -1;
+    ASSERT_TRUE(session >> pid >> leader >> terminal);
+    EXPECT_EQ(leader, pid);
+    EXPECT_EQ(terminal, 0);
 }
 
 // A script that cannot be started fails its package; only the package's own script ever runs.

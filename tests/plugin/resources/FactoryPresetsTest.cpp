@@ -7,7 +7,7 @@
 #include "processor/PresetManager.h"
 #include "processor/StateManager.h"
 
-#include "MenuLines.h"
+#include "InstalledPresets.h"
 #include "PreparedProcessor.h"
 
 #include <gtest/gtest.h>
@@ -25,9 +25,8 @@ namespace
 const juce::File factoryFolder = juce::File (TAVRO_FACTORY_PRESETS).getChildFile ("Factory Presets");
 const juce::File installScript (TAVRO_INSTALL_PRESETS);
 
-// The presets in the order the preset menu and the arrows take them.
-const juce::StringArray menuOrder { "Bright Space", "Dark Space", "default", "Mono Check", "Mono To Stereo", "Ping-Pong",
-                                    "Placed Left", "Slow Motion", "Subtle Widening", "Wide Chorus", "Wide Room" };
+using tavrotest::expectValuesOf;
+const juce::StringArray& menuOrder = tavrotest::factoryMenuOrder;
 
 // Writes text as it stands (juce::File::replaceWithText would turn its line ends into CRLF).
 bool writeText (const juce::File& f, const juce::String& text)
@@ -48,21 +47,6 @@ std::unique_ptr<PluginProcessor> bareProcessor()
     auto p = std::make_unique<PluginProcessor> (new AudioFX(), new AudioFXParameterDEF::DEF(), juce::File());
     p->bulkChangeWaitMilliseconds = 0;
     return p;
-}
-
-// Every parameter's value as the file gives it. Values travel as normalised values, so a plain
-// value may come back a rounding step away (30 ms as 29.999998 ms); switches land exactly.
-void expectValuesOf (PluginProcessor& p, const juce::File& preset)
-{
-    const auto e = juce::parseXML (preset);
-    ASSERT_NE (e, nullptr) << preset.getFileName();
-    for (int i = 0; i < p.getNumParameterObjects(); ++i)
-    {
-        const auto* parameter = p.getParameterObject (i);
-        const auto written = (float) e->getDoubleAttribute (parameter->name);
-        const auto rounding = parameter->type == Switch ? 0.0f : 1.0e-6f * std::abs (parameter->maxValue - parameter->minValue);
-        EXPECT_NEAR (parameter->plainValue.load(), written, rounding) << preset.getFileName() << ": " << parameter->name;
-    }
 }
 
 //==============================================================================
@@ -488,46 +472,7 @@ TEST (FactoryPresets, InstalledForAUserTheyLoadAtStartAndWalkInMenuOrder)
         ProductFolders::User user;
         user.home = home.folder.getFullPathName();
         user.dataHome = dataHome;
-        PluginProcessor processor (new AudioFX(), new AudioFXParameterDEF::DEF(), user);
-        processor.bulkChangeWaitMilliseconds = 0;
-        auto& presets = *processor.presetManager;
-
-        // The default preset loads at construction, one undo step per parameter.
-        ASSERT_NE (presets.presetFolder, nullptr);
-        EXPECT_EQ (*presets.presetFolder, home.presets (dataHome));
-        const auto defaultPreset = home.presets (dataHome).getChildFile ("Factory Presets/default.xml");
-        EXPECT_EQ (presets.getCurrentPresetPath (0), defaultPreset.getFullPathName());
-        expectValuesOf (processor, defaultPreset);
-        EXPECT_EQ (processor.stateManager->undoManagers[0]->getUndoDescriptions().size(), processor.getNumParameterObjects());
-
-        // The menu: the copy item, then every factory preset in order.
-        juce::PopupMenu menu;
-        juce::Array<juce::String> paths;
-        presets.buildPresetMenu (menu, paths);
-        const auto lines = tavrotest::describeMenu (menu);
-        juce::StringArray expected { "1 Copy from B", "-", "[Factory Presets]" };
-        for (int i = 0; i < menuOrder.size(); ++i)
-            expected.add (juce::String (i + 2) + " " + menuOrder[i]);
-        expected.add ("[/]");
-        EXPECT_EQ (lines, expected);
-
-        // Next and previous walk the same order from the default preset, round and back, each
-        // load setting every value of its file. The editor's display refresh makes each loaded
-        // preset the current one.
-        juce::String shown;
-        ASSERT_TRUE (presets.refreshPresetDisplay (shown));
-        EXPECT_EQ (shown, "default");
-        const int start = menuOrder.indexOf ("default");
-        for (const bool next : { true, false })
-            for (int step = 1; step <= menuOrder.size(); ++step)
-            {
-                ASSERT_TRUE (presets.loadAdjacentPreset (next));
-                ASSERT_TRUE (presets.refreshPresetDisplay (shown));
-                const int n = menuOrder.size();
-                const int at = ((next ? start + step : start - step) % n + n) % n;
-                EXPECT_EQ (shown, menuOrder[at]) << (next ? "next " : "previous ") << step;
-                expectValuesOf (processor, home.presets (dataHome).getChildFile ("Factory Presets").getChildFile (menuOrder[at] + ".xml"));
-            }
+        tavrotest::expectFactoryPresetsWorkFor (user, home.presets (dataHome));
     }
 }
 

@@ -53,14 +53,25 @@ TEST (Manual, IsBuiltUnderTheNameTheHelpMenuOpens)
     EXPECT_TRUE (head.toString().startsWith ("%PDF-"));
 }
 
-TEST (Manual, GivesEveryControlTheRangeAndDefaultThePluginShows)
+// The manual's text as pdftotext lays it out, one entry per line.
+juce::StringArray layoutLines()
 {
     juce::ChildProcess text;
-    ASSERT_TRUE (text.start (juce::StringArray { TAVRO_PDFTOTEXT, "-layout", manual.getFullPathName(), "-" }))
-        << "pdftotext (Debian package poppler-utils) is needed";
     juce::StringArray lines;
+    if (! text.start (juce::StringArray { TAVRO_PDFTOTEXT, "-layout", manual.getFullPathName(), "-" }))
+    {
+        ADD_FAILURE() << "pdftotext (Debian package poppler-utils) is needed";
+        return lines;
+    }
     lines.addLines (text.readAllProcessOutput());
-    ASSERT_EQ (text.getExitCode(), 0u);
+    EXPECT_EQ (text.getExitCode(), 0u);
+    return lines;
+}
+
+TEST (Manual, GivesEveryControlTheRangeAndDefaultThePluginShows)
+{
+    const auto lines = layoutLines();
+    ASSERT_FALSE (lines.isEmpty());
 
     const AudioFXParameterDEF::DEF table;
     for (const auto& row : table.parameters)
@@ -83,6 +94,21 @@ TEST (Manual, GivesEveryControlTheRangeAndDefaultThePluginShows)
             EXPECT_EQ (withoutBlanks (cells[3]), withoutBlanks (fallback)) << line;
         }
         EXPECT_EQ (found, 1);
+    }
+}
+
+// A list's number or bullet stands on the line of its item's first words, also at the foot of a
+// page.
+TEST (Manual, EveryListMarkStandsWithItsText)
+{
+    const auto lines = layoutLines();
+    ASSERT_FALSE (lines.isEmpty());
+    for (const auto& line : lines)
+    {
+        const auto t = line.trim();
+        const bool markAlone = t == juce::CharPointer_UTF8 ("\xe2\x80\xa2")
+                               || (t.endsWithChar ('.') && t.dropLastCharacters (1).containsOnly ("0123456789") && t.length() > 1);
+        EXPECT_FALSE (markAlone) << "a mark without its text: " << line;
     }
 }
 
