@@ -3,8 +3,7 @@
 // The host's message thread automates while the audio thread plays a block, and between blocks
 // bypasses and saves and restores state, as a host does; the audio thread counts every heap and
 // blocking call it makes, and the calls with the plug-in's code on their stack are the plug-in's.
-// The transport plays and stops by turns: a VST3 host hands automation to the processor while it
-// plays, and JUCE's VST3 host applies it through the edit controller while it is stopped.
+// The transport plays and stops by turns, for both ways a VST3 host applies automation.
 // Under ThreadSanitizer (scripts/tsan.sh) nothing is counted, and the run shows races instead.
 #include "HostedFormat.h"
 #include "RealtimeTracker.h"
@@ -21,22 +20,6 @@ namespace
 using hosted::Format;
 
 constexpr int maxBlock = 512;
-
-// The host's transport, read on the audio thread.
-class Transport : public juce::AudioPlayHead
-{
-public:
-    std::atomic<bool> playing { false };
-
-    juce::Optional<PositionInfo> getPosition() const override
-    {
-        PositionInfo info;
-        info.setIsPlaying (playing.load());
-        info.setTimeInSamples (0);
-        info.setBpm (120.0);
-        return info;
-    }
-};
 
 // The host's audio thread: it processes one block whenever the message thread hands it one, in a
 // buffer made before it started, marked as an audio thread while it does.
@@ -118,7 +101,7 @@ TEST_P (HostedRealtime, TheAudioThreadNeitherAllocatesNorBlocks)
     stereo.inputBuses.add (juce::AudioChannelSet::stereo());
     stereo.outputBuses.add (juce::AudioChannelSet::stereo());
     ASSERT_TRUE (p->setBusesLayout (stereo));
-    Transport transport;
+    hosted::Transport transport;
     p->setPlayHead (&transport);
     p->setRateAndBufferSizeDetails (48000.0, maxBlock);
     p->prepareToPlay (48000.0, maxBlock);
