@@ -143,11 +143,11 @@ int main (int argc, char** argv)
         return 2;
     }
 
+    // Tavro from this bundle's folder, never a copy in the user's ~/.lv2, and the peers from
+    // Debian's LV2 folder: JUCE's LV2 host takes LV2_PATH as its whole search path when the
+    // format is made (patches/juce).
+    setenv ("LV2_PATH", (bundleDir.getParentDirectory().getFullPathName() + ":/usr/lib/lv2").toRawUTF8(), 1);
     juce::LV2PluginFormat format;
-    juce::FileSearchPath paths;
-    paths.add (bundleDir.getParentDirectory());
-    // The format already knows the system's LV2 folders (Debian's calf.lv2 is in /usr/lib/lv2).
-    format.searchPathsForPlugins (paths, true, false);
 
     std::mt19937 random (2024);
     std::uniform_real_distribution<float> noise (-0.5f, 0.5f);

@@ -23,6 +23,7 @@ protected:
         ASSERT_TRUE (loader->found()) << "plug-in not found at " << GetParam().identifier;
         instance = loader->load (48000.0, 512);
         ASSERT_NE (instance, nullptr);
+        instance->setPlayHead (&transport);
         instance->prepareToPlay (48000.0, 512);
     }
 
@@ -30,7 +31,10 @@ protected:
     {
         close (editor);
         if (instance != nullptr)
+        {
             instance->releaseResources();
+            instance->setPlayHead (nullptr);
+        }
     }
 
     std::unique_ptr<juce::AudioProcessorEditor> editor;
@@ -93,6 +97,7 @@ protected:
         return showsImageAt (frame, background, 1, hostedAnchors);
     }
 
+    hosted::Transport transport;
     std::unique_ptr<hosted::Loader> loader; // outlives the instance it made
     std::unique_ptr<juce::AudioPluginInstance> instance;
     const juce::Image background = juce::ImageFileFormat::loadFrom (resource_images_bgflo_jpg, sizeof (resource_images_bgflo_jpg));
@@ -111,15 +116,24 @@ TEST_P (HostedEditor, OpensItsCompleteEditorAndFollowsAutomation)
     ASSERT_TRUE (runUntil ([&] { shown = grab (*editor); return showsBackground (shown); }))
         << showsBackground (shown).message();
 
-    // Host automation of the gain moves the fader.
+    // Host automation of the gain moves the fader, with the transport stopped and playing: a
+    // playing VST3 host hands it to the processor on the audio thread, and the editor must see
+    // it there too.
     auto* gain = parameter ("gain");
     ASSERT_NE (gain, nullptr);
-    const auto before = grab (*editor);
-    const auto start = juce::Time::getMillisecondCounter();
-    gain->setValueNotifyingHost (gain->getValue() < 0.5f ? 0.9f : 0.1f);
-    EXPECT_TRUE (runUntil ([&] { return changedPixels (before, grab (*editor), gainFader) > 20; }, 3000))
-        << "the fader did not move";
-    RecordProperty ("automationMilliseconds", (int) (juce::Time::getMillisecondCounter() - start));
+    for (const bool playing : { false, true })
+    {
+        SCOPED_TRACE (playing ? "playing" : "stopped");
+        transport.playing = playing;
+        runUntil ([] { return false; }, 50); // the plug-in learns the transport from a block
+        const auto before = grab (*editor);
+        const auto start = juce::Time::getMillisecondCounter();
+        gain->setValueNotifyingHost (gain->getValue() < 0.5f ? 0.9f : 0.1f);
+        EXPECT_TRUE (runUntil ([&] { return changedPixels (before, grab (*editor), gainFader) > 20; }, 3000))
+            << "the fader did not move";
+        RecordProperty (playing ? "automationMillisecondsPlaying" : "automationMilliseconds",
+                        (int) (juce::Time::getMillisecondCounter() - start));
+    }
 }
 
 TEST_P (HostedEditor, OpensAndClosesAgainAndAgain)

@@ -2,6 +2,7 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <atomic>
 #include <functional>
 #include <map>
 #include <memory>
@@ -50,6 +51,24 @@ private:
 // plug-in the given bytes as its chunk. Both follow how the host's format wraps the chunk.
 juce::MemoryBlock pluginChunk (const Format& f, juce::AudioPluginInstance& p);
 juce::MemoryBlock withPluginChunk (const Format& f, juce::AudioPluginInstance& p, const juce::MemoryBlock& chunk);
+
+// A host's transport, playing or stopped, read on the audio thread. A playing VST3 host hands
+// automation to the processor, on the audio thread; JUCE's VST3 host applies it through the edit
+// controller, on its message thread, while it is stopped.
+class Transport : public juce::AudioPlayHead
+{
+public:
+    std::atomic<bool> playing { false };
+
+    juce::Optional<PositionInfo> getPosition() const override
+    {
+        PositionInfo info;
+        info.setIsPlaying (playing.load());
+        info.setTimeInSamples (0);
+        info.setBpm (120.0);
+        return info;
+    }
+};
 
 // The plug-in's parameters by the names the host lists them under.
 std::map<juce::String, juce::AudioProcessorParameter*> parametersByName (juce::AudioPluginInstance& p);
