@@ -3,6 +3,8 @@
 #include "gui/OpenGLManager.h"
 #include "gui/OpenGLShaderSource.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 
@@ -25,6 +27,25 @@ void releaseOnContext (std::unique_ptr<T>& object, juce::OpenGLContext* context)
         object.reset();
     else
         (void) object.release();
+}
+
+// What a state switch can change of the way a sub-mesh is drawn.
+using Placement = std::array<float, 2 + 3 * 16>;
+
+Placement placementOf (const SubMeshState& s)
+{
+    Placement p;
+    auto out = std::copy (std::begin (s.textureOffset), std::end (s.textureOffset), p.begin());
+    out = std::copy (std::begin (s.translation), std::end (s.translation), out);
+    out = std::copy (std::begin (s.scale), std::end (s.scale), out);
+    std::copy (std::begin (s.rotation), std::end (s.rotation), out);
+    return p;
+}
+
+// Bit for bit, so that a NaN written twice is no change.
+bool same (const Placement& a, const Placement& b)
+{
+    return std::memcmp (a.data(), b.data(), sizeof (Placement)) == 0;
 }
 } // namespace
 
@@ -188,6 +209,7 @@ int OpenGLMultiImage::addSubMesh (const juce::Rectangle<float>& textureRect, Fil
     s.window[2] = (float) (clipRect.getX() + clipRect.getWidth());
     s.window[3] = (float) (height - clipRect.getY() - clipRect.getHeight());
     subMeshes.push_back (std::move (s));
+    noteChange();
 
     highResAtlas->addTextureDefinition (textureRect);
     lowResAtlas->addTextureDefinition (halveForLowRes ? textureRect * 0.5f : textureRect);
@@ -211,6 +233,7 @@ void OpenGLMultiImage::addState (const juce::Rectangle<double>& rect, float rota
     auto& s = subMeshes[(size_t) subMesh];
     s.states.push_back ({ { rect.getX(), height - rect.getY(), rect.getWidth(), -rect.getHeight() },
                           rotationDegrees, frame });
+    noteChange();
 
     if (s.states.size() == 1)
     {
@@ -234,6 +257,8 @@ void OpenGLMultiImage::setState (int state, int subMesh)
         return;
     }
 
+    const auto before = placementOf (s);
+    const bool switched = s.currentState != state;
     s.currentState = state;
 
     if (s.filmStripMode != FilmStripMode::None)
@@ -244,6 +269,9 @@ void OpenGLMultiImage::setState (int state, int subMesh)
     }
 
     calculateMatricesLocked (subMesh);
+
+    if (switched || ! same (before, placementOf (s)))
+        noteChange();
 }
 
 void OpenGLMultiImage::updateState (const juce::Rectangle<double>& rect, float rotationDegrees, int frame,
@@ -251,7 +279,12 @@ void OpenGLMultiImage::updateState (const juce::Rectangle<double>& rect, float r
 {
     const std::lock_guard<std::mutex> g (lock);
 
+    float projectionBefore[16];
+    std::memcpy (projectionBefore, projectionMatrix, sizeof (projectionMatrix));
     updateProjectionLocked();
+
+    if (std::memcmp (projectionBefore, projectionMatrix, sizeof (projectionMatrix)) != 0)
+        noteChange();
 
     if (validSubMesh (subMesh) < 0)
         return;
@@ -264,8 +297,16 @@ void OpenGLMultiImage::updateState (const juce::Rectangle<double>& rect, float r
         return;
     }
 
-    s.states[(size_t) stateIndex] = { { rect.getX(), height - rect.getY(), rect.getWidth(), -rect.getHeight() },
-                                      rotationDegrees, frame };
+    const DisplayState replacement { { rect.getX(), height - rect.getY(), rect.getWidth(), -rect.getHeight() },
+                                     rotationDegrees, frame };
+    auto& old = s.states[(size_t) stateIndex];
+
+    if (old.rect != replacement.rect || old.frame != replacement.frame
+        || std::memcmp (&old.rotationDegrees, &replacement.rotationDegrees, sizeof (float)) != 0)
+    {
+        old = replacement;
+        noteChange();
+    }
 
     if (last && initialised)
         meshDirty = true;
@@ -275,8 +316,14 @@ void OpenGLMultiImage::calculateMatrices (int subMesh)
 {
     const std::lock_guard<std::mutex> g (lock);
 
-    if (validSubMesh (subMesh) >= 0)
-        calculateMatricesLocked (subMesh);
+    if (validSubMesh (subMesh) < 0)
+        return;
+
+    const auto before = placementOf (subMeshes[(size_t) subMesh]);
+    calculateMatricesLocked (subMesh);
+
+    if (! same (before, placementOf (subMeshes[(size_t) subMesh])))
+        noteChange();
 }
 
 void OpenGLMultiImage::calculateMatricesLocked (int subMesh)
@@ -432,22 +479,40 @@ Mesh OpenGLMultiImage::buildMeshLocked() const
 void OpenGLMultiImage::setVisible (int subMesh, bool v)
 {
     const std::lock_guard<std::mutex> g (lock);
-    if (validSubMesh (subMesh) >= 0)
+    if (validSubMesh (subMesh) >= 0 && subMeshes[(size_t) subMesh].visible != v)
+    {
         subMeshes[(size_t) subMesh].visible = v;
+        noteChange();
+    }
 }
 
 void OpenGLMultiImage::setAlpha (int subMesh, float a)
 {
     const std::lock_guard<std::mutex> g (lock);
-    if (validSubMesh (subMesh) >= 0)
-        subMeshes[(size_t) subMesh].alpha = a;
+
+    if (validSubMesh (subMesh) < 0)
+        return;
+
+    auto& s = subMeshes[(size_t) subMesh];
+
+    if (std::memcmp (&s.alpha, &a, sizeof (a)) == 0)
+        return;
+
+    s.alpha = a;
+
+    // The alpha of a hidden sub-mesh is not drawn (its visibility is 0 whatever the alpha).
+    if (s.visible)
+        noteChange();
 }
 
 void OpenGLMultiImage::setOverlayColour (int subMesh, juce::PixelARGB colour)
 {
     const std::lock_guard<std::mutex> g (lock);
-    if (validSubMesh (subMesh) >= 0)
+    if (validSubMesh (subMesh) >= 0 && subMeshes[(size_t) subMesh].overlayColour.getNativeARGB() != colour.getNativeARGB())
+    {
         subMeshes[(size_t) subMesh].overlayColour = colour;
+        noteChange();
+    }
 }
 
 void OpenGLMultiImage::setClipWindow (int subMesh, const juce::Rectangle<double>& k)
@@ -458,11 +523,15 @@ void OpenGLMultiImage::setClipWindow (int subMesh, const juce::Rectangle<double>
     if (validSubMesh (subMesh) < 0)
         return;
 
+    const float window[4] = { (float) k.getX(), (float) (h - k.getY()), (float) (k.getX() + k.getWidth()),
+                              (float) (h - k.getY() - k.getHeight()) };
     auto& w = subMeshes[(size_t) subMesh].window;
-    w[0] = (float) k.getX();
-    w[1] = (float) (h - k.getY());
-    w[2] = (float) (k.getX() + k.getWidth());
-    w[3] = (float) (h - k.getY() - k.getHeight());
+
+    if (std::memcmp (w, window, sizeof (window)) != 0)
+    {
+        std::memcpy (w, window, sizeof (window));
+        noteChange();
+    }
 }
 
 int OpenGLMultiImage::getNumSubMeshes() const

@@ -35,7 +35,7 @@ public:
     }
 
     std::atomic<int> contextsCreated { 0 };
-    gltest::FrameGrabber grabber;
+    gltest::FrameGrabber grabber { openGLContext };
 };
 
 gltest::Pixel cell (int index) { return pixelOf (cellColour (index, false)); }
