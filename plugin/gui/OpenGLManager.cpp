@@ -178,6 +178,7 @@ bool OpenGLManager::requestFrameIfChanged()
 
     contextUndrawn = false;
     asked = now;
+    ++framesAsked;
     openGLContext.triggerRepaint();
     return true;
 }

@@ -82,6 +82,8 @@ public:
     void requestFrame();
     // Frames drawn since construction; any thread.
     uint64_t getFramesDrawn() const noexcept { return framesDrawn.load(); }
+    // Frames requestFrameIfChanged() has asked for since construction; message thread.
+    uint64_t getFramesAsked() const noexcept { return framesAsked; }
 
     // Above this rendering scale the high-resolution atlases are drawn.
     static constexpr float highResolutionThreshold = 1.5f;
@@ -135,6 +137,7 @@ private:
     std::atomic<bool> contextUndrawn { false };  // set by the render thread, taken by the tick
     std::atomic<uint64_t> framesDrawn { 0 };     // written by the render thread
     Asked asked;                                 // message thread
+    uint64_t framesAsked = 0;                    // message thread
     FramePacer pacer;                            // message thread
     SizeWatcher sizeWatcher { *this };
 

@@ -71,13 +71,19 @@ const juce::Image& background()
     return showsImageAt (grabScreen (editor.getScreenBounds()), background(), 1, anchors);
 }
 
-// Frames drawn while the GUI ticks `ticks` times, and the seconds that took.
-std::pair<uint64_t, double> framesOver (OpenEditor& open, int ticks)
+// Frames asked for and drawn while the GUI ticks `ticks` times, and the seconds that took.
+struct Frames
 {
-    const auto drawn = open.gui->getFramesDrawn();
+    double asked = 0, drawn = 0, seconds = 0;
+};
+
+Frames framesOver (OpenEditor& open, int ticks)
+{
+    const double asked = (double) open.gui->getFramesAsked(), drawn = (double) open.gui->getFramesDrawn();
     const auto start = juce::Time::getMillisecondCounterHiRes();
     EXPECT_TRUE (open.waitTicks (ticks));
-    return { open.gui->getFramesDrawn() - drawn, (juce::Time::getMillisecondCounterHiRes() - start) / 1000.0 };
+    return { (double) open.gui->getFramesAsked() - asked, (double) open.gui->getFramesDrawn() - drawn,
+             (juce::Time::getMillisecondCounterHiRes() - start) / 1000.0 };
 }
 } // namespace
 
@@ -87,7 +93,9 @@ TEST (EditorFrames, LeftAloneItDrawsNothing)
     OpenEditor open (plugin.processor);
     ASSERT_TRUE (open.waitReady (2));
     ASSERT_TRUE (open.waitAtRest()) << "it keeps drawing with nothing changing";
-    EXPECT_EQ (framesOver (open, 60).first, 0u);
+    const auto rest = framesOver (open, 60);
+    EXPECT_EQ (rest.asked, 0.0);
+    EXPECT_EQ (rest.drawn, 0.0);
     EXPECT_TRUE (screenShowsEditor (*open.editor));
 }
 
@@ -99,16 +107,21 @@ TEST (EditorFrames, AnimationDrawsEveryTickAtMostOncePerRefresh)
     ASSERT_TRUE (open.waitReady (2));
 
     // Audio flows: the meters, the signal lanes and the speakers the LFO carries move on every
-    // tick. The display's refresh (60 per second where it says none) bounds the frames.
+    // tick, and every tick asks for a frame. The display's refresh (60 per second where it
+    // says none) bounds the frames.
     AudioThread audio (plugin.processor);
     ASSERT_TRUE (open.waitTicks (10));
-    const auto [frames, seconds] = framesOver (open, 120);
-    const auto refreshes = seconds * FramePacer::defaultRate;
-    RecordProperty ("framesPerSecond", juce::String ((double) frames / seconds, 1).toStdString());
-    EXPECT_LE ((double) frames, refreshes + 2.0);
+    const int ticks = 120;
+    const auto moving = framesOver (open, ticks);
+    const auto refreshes = moving.seconds * FramePacer::defaultRate;
+    RecordProperty ("framesPerSecond", juce::String (moving.drawn / moving.seconds, 1).toStdString());
+    EXPECT_LE (moving.asked, refreshes + 1.0);
+    EXPECT_LE (moving.drawn, refreshes + 2.0);
     // 16 ms ticks and 16.7 ms refreshes: one tick in 25 finds its refresh taken; the timer's
-    // jitter takes a few more.
-    EXPECT_GE ((double) frames, 0.75 * std::min (120.0, refreshes));
+    // jitter takes a few more. A renderer slower than the ticks (an instrumented build) draws
+    // fewer frames than are asked for.
+    EXPECT_GE (moving.asked, 0.75 * std::min ((double) ticks, refreshes));
+    EXPECT_GT (moving.drawn, 0.0);
 }
 
 // Resting, the editor shows again once a window that covered it goes: the X server keeps what
