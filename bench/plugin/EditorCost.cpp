@@ -7,7 +7,6 @@
 //     rate, the reference for what any OpenGL window costs here.
 // tavro_editor_cost [--seconds S]      all cases, each in a process of its own
 // tavro_editor_cost --case NAME ...    one case on $DISPLAY (how the first form runs them)
-#include "GLFrame.h"
 #include "XvfbServer.h"
 
 #include "dsp/AudioFX.h"
@@ -94,13 +93,6 @@ void printFigures (const Figures& f)
 {
     std::printf ("seconds %.3f process %.4f render %.4f audio %.4f xserver %.4f frames %ld\n", f.seconds, f.process,
                  f.render, f.audio, f.xserver, f.frames);
-}
-
-// Runs the message loop for a while.
-void pump (double seconds)
-{
-    const auto ms = (int) (1000.0 * seconds);
-    pumpMessagesUntil ([] { return false; }, ms);
 }
 
 //==============================================================================
@@ -236,8 +228,6 @@ int runCase (const juce::String& name, double seconds, pid_t xserver)
         return empty != nullptr ? empty->frames.load() : (long) gui->getFramesDrawn();
     };
 
-    pump (3.0); // opened and settled
-
     Figures start, end;
     const auto take = [&] (Figures& f)
     {
@@ -248,9 +238,15 @@ int runCase (const juce::String& name, double seconds, pid_t xserver)
         f.xserver = xserver > 0 ? cpuSecondsOfProcess (xserver) : 0.0;
         f.frames = framesNow();
     };
-    take (start);
-    pump (seconds);
-    take (end);
+    // The application's own message loop, as in a host: opened and settled, then measured.
+    auto* messages = juce::MessageManager::getInstance();
+    juce::Timer::callAfterDelay (3000, [&] { take (start); });
+    juce::Timer::callAfterDelay (3000 + (int) (1000.0 * seconds), [&]
+    {
+        take (end);
+        messages->stopDispatchLoop();
+    });
+    messages->runDispatchLoop();
 
     audio.reset();
     editor.reset();

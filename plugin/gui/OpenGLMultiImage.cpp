@@ -81,6 +81,7 @@ MeshLoader::VertexBuffer::~VertexBuffer()
 }
 
 MeshLoader::MeshLoader (juce::OpenGLContext& context, Mesh& mesh)
+    : firstIndex (mesh.firstIndex)
 {
     vertexBuffers.add (new VertexBuffer (context, mesh));
 }
@@ -398,6 +399,7 @@ Mesh OpenGLMultiImage::buildMeshLocked() const
 
     const bool centred = atlasDef->useScale || atlasDef->useRotation;
     const auto W = width, H = height;
+    mesh.firstIndex.assign (subMeshes.size(), -1);
 
     for (size_t i = 0; i < subMeshes.size(); ++i)
     {
@@ -406,6 +408,7 @@ Mesh OpenGLMultiImage::buildMeshLocked() const
         if (s.states.empty())
             continue; // nothing to place it by; callers give every sub-mesh a state first
 
+        mesh.firstIndex[i] = mesh.indices.size();
         const auto& r = s.states.front().rect;
         const auto x = r.getX(), y = r.getY(), w = r.getWidth(), h = r.getHeight();
         float left, right, top, bottom;
@@ -695,6 +698,37 @@ void OpenGLMultiImage::deinitialise()
     programSubMeshes = 0;
 }
 
+void OpenGLMultiImage::drawnRanges (const RenderData& frame, const std::vector<int>& firstIndex,
+                                    const OpenGLTextureAtlasDef& def, std::vector<std::pair<int, int>>& out)
+{
+    out.clear();
+    const auto gatheredCount = frame.visibilities.size();
+
+    for (size_t i = 0; i < firstIndex.size(); ++i)
+    {
+        const auto first = firstIndex[i];
+
+        if (first < 0)
+            continue;
+
+        if (i < gatheredCount)
+        {
+            const bool transparent = def.useVisibility && frame.visibilities[i] == 0.0f;
+            const auto* overlay = &frame.overlayColours[4 * i];
+            const bool blank = def.useOverlayColour && overlay[0] == 0.0f && overlay[1] == 0.0f && overlay[2] == 0.0f
+                            && overlay[3] == 0.0f;
+
+            if (transparent || blank)
+                continue;
+        }
+
+        if (! out.empty() && out.back().first + out.back().second == first)
+            out.back().second += 6;
+        else
+            out.push_back ({ first, 6 });
+    }
+}
+
 bool OpenGLMultiImage::takeFrame (RenderData& data, Mesh& mesh, bool& meshChanged, int maxSubMeshes)
 {
     const std::lock_guard<std::mutex> g (lock);
@@ -809,7 +843,11 @@ void OpenGLMultiImage::render (float renderScale)
             glEnableVertexAttribArray (l.handle->attributeID);
         }
 
-        glDrawElements (GL_TRIANGLES, vb->numIndices, GL_UNSIGNED_INT, nullptr);
+        drawnRanges (gathered, meshLoader->firstIndex, f, ranges);
+
+        for (const auto& [first, count] : ranges)
+            glDrawElements (GL_TRIANGLES, count, GL_UNSIGNED_INT,
+                            reinterpret_cast<const void*> ((size_t) first * sizeof (juce::uint32)));
 
         for (const auto& l : layout)
             if (l.handle != nullptr)

@@ -59,6 +59,7 @@ struct Mesh
 {
     juce::Array<Vertex> vertices;
     juce::Array<juce::uint32> indices;
+    std::vector<int> firstIndex; // per sub-mesh, where its six indices start; -1 without states
 };
 
 // The GL buffers of one mesh. Everything here runs on the render thread, with the context
@@ -83,6 +84,7 @@ public:
     ~MeshLoader();                                         // render thread
 
     juce::OwnedArray<VertexBuffer> vertexBuffers;
+    std::vector<int> firstIndex; // the mesh's
 };
 
 // Draws every sub-image that the elements place on one atlas pair with one program, one vertex
@@ -151,6 +153,12 @@ public:
     // so draws nothing.
     bool takeFrame (RenderData& data, Mesh& mesh, bool& meshChanged, int maxSubMeshes);
 
+    // The index ranges (first index, count) that draw the sub-meshes of a frame that show,
+    // ranges that follow one another joined. One whose visibility is 0, or whose overlay colour
+    // is all 0 on an atlas with the overlay, draws nothing but would still cost its area. Pure.
+    static void drawnRanges (const RenderData& frame, const std::vector<int>& firstIndex, const OpenGLTextureAtlasDef& def,
+                             std::vector<std::pair<int, int>>& ranges);
+
     // Render thread, with the context current. They read the image's own fields, the atlases'
     // decoded images and the state handed over under the lock, never the manager component.
     void initialise();
@@ -201,6 +209,7 @@ private:
     std::atomic<bool> programLinked { false };
     int programSubMeshes = 0;
     RenderData gathered;
+    std::vector<std::pair<int, int>> ranges;
 
     JUCE_DECLARE_NON_COPYABLE (OpenGLMultiImage)
 };

@@ -122,9 +122,13 @@ TEST_F (MultiImage, MeshIndicesAndFrameSizesPerSubMesh)
         im.addState ({ 10, 10, 20, 20 }, 0.0f, 0, s);
     }
 
+    // A sub-mesh without states has no quad and no indices.
+    im.addSubMesh ({ 40, 20, 120, 60 }, FilmStripMode::None, 1, 1, true, noClip);
+
     const auto mesh = im.getMesh();
     ASSERT_EQ (mesh.vertices.size(), 20);
     ASSERT_EQ (mesh.indices.size(), 30);
+    EXPECT_EQ (mesh.firstIndex, (std::vector<int> { 0, 6, 12, 18, 24, -1 }));
 
     for (int i = 0; i < 5; ++i)
     {
@@ -400,6 +404,50 @@ TEST_F (MultiImage, CountsOnlyChangesToWhatItDraws)
     const auto before = im.getChangeCount();
     im.updateState ({ 60, 0, 10, 10 }, 5.0f, 0, s, 1, true);
     EXPECT_NE (im.getChangeCount(), before) << "a new projection";
+}
+
+// A frame draws only the sub-meshes that show, in as few ranges as they allow.
+TEST (MultiImageRanges, OnlyWhatShowsIsDrawn)
+{
+    using Ranges = std::vector<std::pair<int, int>>;
+    const std::vector<int> firstIndex { 0, 6, -1, 12, 18 }; // the third has no states, so no quad
+    const auto frame = [] (std::vector<float> visibility, int blankOverlay)
+    {
+        OpenGLMultiImage::RenderData d;
+        d.visibilities = visibility;
+        d.overlayColours.assign (4 * visibility.size(), 1.0f);
+        if (blankOverlay >= 0)
+            std::fill_n (d.overlayColours.begin() + 4 * blankOverlay, 4, 0.0f);
+        return d;
+    };
+    OpenGLTextureAtlasDef plain, visibility, overlay;
+    visibility.useVisibility = true;
+    overlay.useOverlayColour = true;
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+
+    const struct
+    {
+        const char* what;
+        OpenGLMultiImage::RenderData data;
+        const OpenGLTextureAtlasDef& def;
+        Ranges expected;
+    } cases[] = {
+        { "all shown: one draw", frame ({ 1, 1, 1, 1, 1 }, -1), visibility, { { 0, 24 } } },
+        { "a hidden one splits the draw", frame ({ 1, 0, 1, 1, 1 }, -1), visibility, { { 0, 6 }, { 12, 12 } } },
+        { "hidden ones at the ends", frame ({ 0, 1, 1, 1, 0 }, -1), visibility, { { 6, 12 } } },
+        { "all hidden: nothing", frame ({ 0, 0, 0, 0, 0 }, -1), visibility, {} },
+        { "visibility not in the shader: drawn", frame ({ 0, 0, 0, 0, 0 }, -1), plain, { { 0, 24 } } },
+        { "NaN is not 0: drawn as before", frame ({ nan, 1, 1, 1, 1 }, -1), visibility, { { 0, 24 } } },
+        { "an all-zero overlay draws nothing", frame ({ 1, 1, 1, 1, 1 }, 3), overlay, { { 0, 12 }, { 18, 6 } } },
+        { "an all-zero overlay without the overlay feature", frame ({ 1, 1, 1, 1, 1 }, 3), visibility, { { 0, 24 } } },
+        { "sub-meshes past the frame's are drawn", frame ({ 0, 1 }, -1), visibility, { { 6, 18 } } },
+    };
+    for (const auto& c : cases)
+    {
+        Ranges ranges { { 99, 99 } };
+        OpenGLMultiImage::drawnRanges (c.data, firstIndex, c.def, ranges);
+        EXPECT_EQ (ranges, c.expected) << c.what;
+    }
 }
 
 TEST_F (MultiImage, AnImageWithoutStatesHasNoFrame)
