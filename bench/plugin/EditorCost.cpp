@@ -19,7 +19,9 @@
 #include <X11/Xlib.h>
 #include <X11/extensions/Xdamage.h>
 
+#include <algorithm>
 #include <atomic>
+#include <mutex>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -87,13 +89,58 @@ struct Figures
 {
     double seconds = 0, process = 0, render = 0, audio = 0, xserver = 0;
     long frames = 0;
+    double delayMedian = -1, delayWorst = -1; // ms a message waited for the message thread
 };
 
 void printFigures (const Figures& f)
 {
-    std::printf ("seconds %.3f process %.4f render %.4f audio %.4f xserver %.4f frames %ld\n", f.seconds, f.process,
-                 f.render, f.audio, f.xserver, f.frames);
+    std::printf ("seconds %.3f process %.4f render %.4f audio %.4f xserver %.4f frames %ld delay %.2f %.2f\n", f.seconds,
+                 f.process, f.render, f.audio, f.xserver, f.frames, f.delayMedian, f.delayWorst);
 }
+
+// How long messages wait for the message thread: one posted every 10 ms from a thread of its
+// own, as mouse and host events arrive. What a user feels as a sluggish click.
+class MessageDelayProbe
+{
+public:
+    void start()
+    {
+        delays.reserve (4096);
+        worker = std::thread ([this]
+        {
+            while (! stop.load())
+            {
+                const auto sent = Clock::now();
+                juce::MessageManager::callAsync ([this, sent]
+                {
+                    const std::lock_guard<std::mutex> g (lock);
+                    delays.push_back (std::chrono::duration<double, std::milli> (Clock::now() - sent).count());
+                });
+                std::this_thread::sleep_for (std::chrono::milliseconds (10));
+            }
+        });
+    }
+
+    // Stops posting; the median and the worst delay so far.
+    std::pair<double, double> finish()
+    {
+        stop = true;
+        if (worker.joinable())
+            worker.join();
+        const std::lock_guard<std::mutex> g (lock);
+        if (delays.empty())
+            return { -1.0, -1.0 };
+        auto sorted = delays;
+        std::sort (sorted.begin(), sorted.end());
+        return { sorted[sorted.size() / 2], sorted.back() };
+    }
+
+private:
+    std::thread worker;
+    std::atomic<bool> stop { false };
+    std::mutex lock;
+    std::vector<double> delays;
+};
 
 //==============================================================================
 // A host's audio thread: noise at the pace of real time.
@@ -240,10 +287,16 @@ int runCase (const juce::String& name, double seconds, pid_t xserver)
     };
     // The application's own message loop, as in a host: opened and settled, then measured.
     auto* messages = juce::MessageManager::getInstance();
-    juce::Timer::callAfterDelay (3000, [&] { take (start); });
+    MessageDelayProbe probe;
+    juce::Timer::callAfterDelay (3000, [&]
+    {
+        take (start);
+        probe.start();
+    });
     juce::Timer::callAfterDelay (3000 + (int) (1000.0 * seconds), [&]
     {
         take (end);
+        probe.finish();
         messages->stopDispatchLoop();
     });
     messages->runDispatchLoop();
@@ -256,8 +309,9 @@ int runCase (const juce::String& name, double seconds, pid_t xserver)
     processor.reset();
     presets.deleteRecursively();
 
+    const auto [median, worst] = probe.finish();
     printFigures ({ end.seconds - start.seconds, end.process - start.process, end.render - start.render,
-                    end.audio - start.audio, end.xserver - start.xserver, end.frames - start.frames });
+                    end.audio - start.audio, end.xserver - start.xserver, end.frames - start.frames, median, worst });
     return 0;
 }
 
@@ -315,8 +369,8 @@ bool parseFigures (const std::string& text, Figures& f)
 {
     const auto at = text.rfind ("seconds ");
     return at != std::string::npos
-        && std::sscanf (text.c_str() + at, "seconds %lf process %lf render %lf audio %lf xserver %lf frames %ld", &f.seconds,
-                        &f.process, &f.render, &f.audio, &f.xserver, &f.frames) == 6;
+        && std::sscanf (text.c_str() + at, "seconds %lf process %lf render %lf audio %lf xserver %lf frames %ld delay %lf %lf",
+                        &f.seconds, &f.process, &f.render, &f.audio, &f.xserver, &f.frames, &f.delayMedian, &f.delayWorst) == 8;
 }
 
 // Frames the X server shows: how often the screen took new drawing, counted with XDamage.
@@ -413,8 +467,10 @@ void printRow (const char* what, const Figures& f, bool hasAudio)
 {
     const auto percent = [&f] (double cpu) { return 100.0 * cpu / f.seconds; };
     const double own = f.process - f.audio;
-    std::printf ("%-44s %8.1f %8s %8.1f %9.1f", what, percent (own), f.render >= 0.0 ? juce::String (percent (f.render), 1).toRawUTF8() : "-",
-                 percent (f.xserver), (double) f.frames / f.seconds);
+    const auto delay = [] (double ms) { return ms >= 0.0 ? juce::String (ms, 1) : juce::String ("-"); };
+    std::printf ("%-44s %8.1f %8s %8.1f %9.1f %9s %9s", what, percent (own),
+                 f.render >= 0.0 ? juce::String (percent (f.render), 1).toRawUTF8() : "-", percent (f.xserver),
+                 (double) f.frames / f.seconds, delay (f.delayMedian).toRawUTF8(), delay (f.delayWorst).toRawUTF8());
     if (hasAudio)
         std::printf ("   (audio thread %.1f %%, not counted)", percent (f.audio));
     std::printf ("\n");
@@ -459,7 +515,7 @@ int main (int argc, char** argv)
 
     std::printf ("Editor cost under Xvfb with Mesa's software renderer, %.0f s per case, load average %.1f at the start\n",
                  seconds, loadAverage());
-    std::printf ("%-44s %8s %8s %8s %9s\n", "case", "CPU %", "render %", "Xvfb %", "frames/s");
+    std::printf ("%-44s %8s %8s %8s %9s %9s %9s\n", "case", "CPU %", "render %", "Xvfb %", "frames/s", "wait ms", "worst ms");
 
     int result = 0;
    #ifdef TAVRO_STANDALONE

@@ -183,12 +183,6 @@ bool OpenGLManager::requestFrameIfChanged()
     return true;
 }
 
-void OpenGLManager::requestFrame()
-{
-    JUCE_ASSERT_MESSAGE_THREAD
-    openGLContext.triggerRepaint();
-}
-
 juce::Rectangle<int> OpenGLManager::viewportFor (int width, int height, float renderScale)
 {
     return { 0, 0, juce::roundToInt ((float) width * renderScale), juce::roundToInt ((float) height * renderScale) };

@@ -39,8 +39,8 @@ public:
 //
 // Frames: the context draws only when asked. JUCE asks after an expose, a resize, a scale change
 // and a new context; the owner's tick asks through requestFrameIfChanged() when what the images
-// draw has changed, at most once per display refresh. A frame draws everything, so a frame not
-// drawn leaves the window showing the last one, which is still right.
+// draw has changed, at most once per display refresh. A frame draws the whole window, so a frame
+// not drawn leaves the window showing the last one, which is still right.
 //
 // Threads: the render thread (JUCE's, shared by every context of the process) runs the three
 // renderer callbacks and what they call; it reads the images only through their hand-off and
@@ -78,8 +78,6 @@ public:
     // been created since; at most once per display refresh (a change that finds the refresh
     // taken waits for the next tick). True when it asked.
     bool requestFrameIfChanged();
-    // Message thread: asks for a frame now, whatever changed.
-    void requestFrame();
     // Frames drawn since construction; any thread.
     uint64_t getFramesDrawn() const noexcept { return framesDrawn.load(); }
     // Frames requestFrameIfChanged() has asked for since construction; message thread.
