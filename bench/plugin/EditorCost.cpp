@@ -287,15 +287,18 @@ int runCase (const juce::String& name, double seconds, pid_t xserver)
     };
     // The application's own message loop, as in a host: opened and settled, then measured.
     auto* messages = juce::MessageManager::getInstance();
+    // Then, apart from the measurement so that its own messages cost nothing there, how long
+    // messages wait.
     MessageDelayProbe probe;
-    juce::Timer::callAfterDelay (3000, [&]
-    {
-        take (start);
-        probe.start();
-    });
-    juce::Timer::callAfterDelay (3000 + (int) (1000.0 * seconds), [&]
+    const int measured = 3000 + (int) (1000.0 * seconds);
+    juce::Timer::callAfterDelay (3000, [&] { take (start); });
+    juce::Timer::callAfterDelay (measured, [&]
     {
         take (end);
+        probe.start();
+    });
+    juce::Timer::callAfterDelay (measured + 3000, [&]
+    {
         probe.finish();
         messages->stopDispatchLoop();
     });
