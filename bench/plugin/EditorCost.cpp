@@ -90,12 +90,13 @@ struct Figures
     double seconds = 0, process = 0, render = 0, audio = 0, xserver = 0;
     long frames = 0;
     double delayMedian = -1, delayWorst = -1; // ms a message waited for the message thread
+    double displayRate = 0;                   // what the display reports, 0 for nothing
 };
 
 void printFigures (const Figures& f)
 {
-    std::printf ("seconds %.3f process %.4f render %.4f audio %.4f xserver %.4f frames %ld delay %.2f %.2f\n", f.seconds,
-                 f.process, f.render, f.audio, f.xserver, f.frames, f.delayMedian, f.delayWorst);
+    std::printf ("seconds %.3f process %.4f render %.4f audio %.4f xserver %.4f frames %ld delay %.2f %.2f rate %.2f\n",
+                 f.seconds, f.process, f.render, f.audio, f.xserver, f.frames, f.delayMedian, f.delayWorst, f.displayRate);
 }
 
 // How long messages wait for the message thread: one posted every 10 ms from a thread of its
@@ -313,8 +314,10 @@ int runCase (const juce::String& name, double seconds, pid_t xserver)
     presets.deleteRecursively();
 
     const auto [median, worst] = probe.finish();
+    const auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay();
+    const auto rate = display != nullptr ? display->verticalFrequencyHz.value_or (0.0) : 0.0;
     printFigures ({ end.seconds - start.seconds, end.process - start.process, end.render - start.render,
-                    end.audio - start.audio, end.xserver - start.xserver, end.frames - start.frames, median, worst });
+                    end.audio - start.audio, end.xserver - start.xserver, end.frames - start.frames, median, worst, rate });
     return 0;
 }
 
@@ -372,8 +375,9 @@ bool parseFigures (const std::string& text, Figures& f)
 {
     const auto at = text.rfind ("seconds ");
     return at != std::string::npos
-        && std::sscanf (text.c_str() + at, "seconds %lf process %lf render %lf audio %lf xserver %lf frames %ld delay %lf %lf",
-                        &f.seconds, &f.process, &f.render, &f.audio, &f.xserver, &f.frames, &f.delayMedian, &f.delayWorst) == 8;
+        && std::sscanf (text.c_str() + at, "seconds %lf process %lf render %lf audio %lf xserver %lf frames %ld delay %lf %lf rate %lf",
+                        &f.seconds, &f.process, &f.render, &f.audio, &f.xserver, &f.frames, &f.delayMedian, &f.delayWorst,
+                        &f.displayRate) == 9;
 }
 
 // Frames the X server shows: how often the screen took new drawing, counted with XDamage.
@@ -554,6 +558,10 @@ int main (int argc, char** argv)
     if (figures[2].seconds > 0.0 && figures[2].process > 0.0)
         std::printf ("animating editor / empty window: %.2f x the CPU (audio thread not counted)\n",
                      ((figures[1].process - figures[1].audio) / figures[1].seconds) / (figures[2].process / figures[2].seconds));
+    if (figures[0].displayRate > 0.0)
+        std::printf ("the display reports %.1f refreshes per second\n", figures[0].displayRate);
+    else
+        std::printf ("the display reports no refresh rate: frames are paced at %.0f per second\n", FramePacer::defaultRate);
     std::printf ("load average %.1f at the end\n", loadAverage());
     xvfb.stop();
     return result;
