@@ -410,6 +410,8 @@ public:
     {
         if (damage == 0)
             return -1;
+        // The server reports what was there when the damage object was made: not a frame.
+        XSync (display, False);
         drain();
         long frames = 0;
         const auto end = Clock::now() + std::chrono::microseconds ((long) (1.0e6 * seconds));
