@@ -52,6 +52,7 @@ void GUI::updateGUIElements()
         return;
 
     updateMeters();
+    updateLanes();
     updatePresetName();
     updateSpeakers();
 
@@ -86,6 +87,15 @@ void GUI::updateMeters()
             meter->setClipMarkAlpha (1.0f);
         meter->showBarState (meterBarState (meter->level, meter->getStateCount()));
     }
+}
+
+void GUI::updateLanes()
+{
+    // The lanes show the signal's flow: with no signal there is none to show.
+    const bool flowing = std::any_of (levelmeterElements.begin(), levelmeterElements.end(),
+                                      [] (const auto& meter) { return meter->level > signalFloor; });
+    for (auto& lane : signalLaneElements)
+        lane->pulsing = flowing;
 }
 
 void GUI::updatePresetName()

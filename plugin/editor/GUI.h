@@ -27,6 +27,10 @@ public:
     // The bar state a level (0..1) shows on a meter of stateCount states: state 0 is the full bar.
     static int meterBarState (float level, int stateCount) noexcept;
 
+    // The signal lanes move while a level meter's level is above this (about -90 dBFS), so an
+    // editor without audio rests.
+    static constexpr float signalFloor = 3.2e-5f;
+
     // What the speakers read this tick, from the processor's parameters and the engine.
     SpeakerAnimation::Inputs readSpeakerInputs() const;
 
@@ -36,6 +40,7 @@ public:
 
 private:
     void updateMeters();
+    void updateLanes();
     void updatePresetName();
     void updateSpeakers();
 

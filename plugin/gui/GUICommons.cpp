@@ -31,12 +31,11 @@ GUICommons::GUICommons()
 
 GUICommons::~GUICommons()
 {
-    // The render thread reads the images, the definition's atlas records and, at context
-    // creation, the elements: it stops first (the most-derived destructor has normally done
-    // this already), then the timer, then the elements, the definition and the images.
+    // The render thread reads the images and the definition's atlas records: it stops first
+    // (the most-derived destructor has normally done this already), then the timer, then the
+    // elements, the definition and the images.
     shutdownOpenGL();
     stopTimer();
-    elementsBuilt = false;
 
     deleteLastFirst (labelElements);
     deleteLastFirst (moduleElements);
@@ -153,7 +152,6 @@ void GUICommons::createGUI()
     initElementTree (-1);
     postInitElementTree (-1);
     showView ((Views) baseView);
-    elementsBuilt = true;
 }
 
 void GUICommons::buildElements()
@@ -309,6 +307,12 @@ void GUICommons::updateGUI()
 
     ++tickCount;
 
+    // A new context: the elements' GL state is set up before anything is updated.
+    if (glStateWanted.exchange (false))
+        for (auto* e : elements)
+            if (e != nullptr)
+                e->initGL();
+
     if (tickCount == 1)
         if (auto* peer = getPeer())
             peer->grabFocus();
@@ -330,18 +334,15 @@ void GUICommons::updateGUI()
     for (auto& e : moduleElements) e->update();
     for (auto& e : filmStripElements) e->update();
     for (auto& e : labelElements) e->update();
+
+    requestFrameIfChanged();
 }
 
 void GUICommons::initGUIElements()
 {
-    // Render thread. The table is complete before elementsBuilt is set and never changes
-    // while it is.
-    if (! elementsBuilt.load())
-        return;
-
-    for (auto* e : elements)
-        if (e != nullptr)
-            e->initGL();
+    // Render thread. The elements are the message thread's, so their GL state is set up by
+    // the next tick, which sees contextReady only after this.
+    glStateWanted = true;
 }
 
 //==============================================================================

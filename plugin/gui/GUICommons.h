@@ -68,9 +68,12 @@ public:
 
     void startTicking() { startTimer (tickMilliseconds); }
     void timerCallback() override;
-    // One update tick; does nothing until the OpenGL context is ready.
+    // One update tick; does nothing until the OpenGL context is ready. After a new context
+    // it first calls every element's initGL; at the end it asks for a frame when something
+    // drawn has changed.
     void updateGUI();
-    // Render thread, once per context creation: every element's GL state.
+    // Render thread, once per context creation: has the next tick set up every element's GL
+    // state.
     void initGUIElements() override;
 
     // The product's per-tick animation, called between the controls' and the displays' updates.
@@ -147,7 +150,7 @@ private:
 
     Views currentView = Views::Main;
     bool built = false;
-    std::atomic<bool> elementsBuilt { false }; // the table may be read by the render thread
+    std::atomic<bool> glStateWanted { false }; // raised by the render thread, taken by the tick
     juce::StringArray definitionErrors;
     std::vector<int> gestureOwners; // by parameter index
     std::unique_ptr<GUIDesktop> desktop;

@@ -80,6 +80,7 @@ public:
     GUIElement (CommonDef* def, GUICommons* commons, OpenGLMultiImage* image);
     ~GUIElement() override;
 
+    // Message thread: on the first tick after each context creation, before any update.
     virtual void initGL() {}
     virtual void setVisibleGL (bool visible) = 0;
     virtual void setAlpha (float alpha);

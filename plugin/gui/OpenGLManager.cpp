@@ -4,8 +4,40 @@
 
 using namespace juce::gl;
 
+#if JUCE_LINUX || JUCE_BSD
+// The few GLX calls needed here (libGL); juce_opengl keeps its GLX headers to itself.
+extern "C"
+{
+struct _XDisplay;
+struct __GLXcontextRec;
+_XDisplay* glXGetCurrentDisplay();
+__GLXcontextRec* glXGetCurrentContext();
+int glXQueryContext (_XDisplay*, __GLXcontextRec*, int attribute, int* value);
+const char* glXQueryExtensionsString (_XDisplay*, int screen);
+}
+#endif
+
 namespace
 {
+#if JUCE_LINUX || JUCE_BSD
+// Whether the current context's driver sets swap intervals itself (GLX_SGI_swap_control, which
+// JUCE calls). Mesa's software rasteriser does not: it would pass the call to the X server,
+// which answers with an error. Render thread, with the context current.
+bool driverHasSwapControl()
+{
+    auto* display = glXGetCurrentDisplay();
+    auto* context = glXGetCurrentContext();
+    constexpr int glxScreen = 0x800c;
+    int screen = 0;
+
+    if (display == nullptr || context == nullptr || glXQueryContext (display, context, glxScreen, &screen) != 0)
+        return false;
+
+    const char* extensions = glXQueryExtensionsString (display, screen);
+    return extensions != nullptr && juce::StringArray::fromTokens (extensions, false).contains ("GLX_SGI_swap_control");
+}
+#endif
+
 template <typename T>
 std::unique_ptr<T> makeUniform (juce::OpenGLShaderProgram& program, const char* name)
 {
@@ -61,7 +93,9 @@ OpenGLManager::OpenGLManager()
     openGLContext.setMultisamplingEnabled (true);
     openGLContext.setRenderer (this);
     openGLContext.attachTo (*this);
-    openGLContext.setContinuousRepainting (true);
+    // Drawn when asked (see requestFrameIfChanged), not in a loop that nothing paces where the
+    // driver does not wait for the display.
+    openGLContext.setContinuousRepainting (false);
     setAlwaysOnTop (false);
     addComponentListener (&sizeWatcher);
 }
@@ -118,6 +152,37 @@ OpenGLMultiImage* OpenGLManager::getImage (int index) const
     return juce::isPositiveAndBelow (index, images.size()) ? images[(size_t) index].get() : nullptr;
 }
 
+uint64_t OpenGLManager::sumOfChanges() const
+{
+    const std::lock_guard<std::mutex> g (imagesLock);
+    uint64_t sum = 0;
+    for (auto& i : images)
+        sum += i->getChangeCount();
+    return sum;
+}
+
+bool OpenGLManager::requestFrameIfChanged()
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+    const Asked now { sumOfChanges(), getWidth(), getHeight(), juce::Component::getApproximateScaleFactorForComponent (this) };
+    const bool newContext = contextUndrawn.load();
+
+    if (! newContext && now == asked)
+        return false;
+
+    if (auto* display = juce::Desktop::getInstance().getDisplays().getDisplayForRect (getScreenBounds()))
+        pacer.setDisplayRate (display->verticalFrequencyHz.value_or (0.0));
+
+    if (! pacer.tryStartFrame (juce::Time::getMillisecondCounterHiRes()))
+        return false; // the change stays unasked for until a later tick
+
+    contextUndrawn = false;
+    asked = now;
+    ++framesAsked;
+    openGLContext.triggerRepaint();
+    return true;
+}
+
 juce::Rectangle<int> OpenGLManager::viewportFor (int width, int height, float renderScale)
 {
     return { 0, 0, juce::roundToInt ((float) width * renderScale), juce::roundToInt ((float) height * renderScale) };
@@ -140,8 +205,20 @@ void OpenGLManager::newOpenGLContextCreated()
         i->initialise();
 
     initGUIElements();
-    // After the elements' GL state is set up: whoever sees the new generation sees it done.
-    ++contextGeneration;
+
+   #if JUCE_LINUX || JUCE_BSD
+    // One swap per display refresh. JUCE's X11 context starts out believing it has the
+    // interval 1, so it never asks the driver; asking for 2 first makes it ask. A driver without
+    // swap control is not asked (its X error would end a host that keeps Xlib's default
+    // handler); requestFrameIfChanged paces frames either way.
+    if (driverHasSwapControl())
+    {
+        openGLContext.setSwapInterval (2);
+        openGLContext.setSwapInterval (1);
+    }
+   #endif
+
+    contextUndrawn = true;
     contextReady.exchange (true);
 }
 
@@ -173,4 +250,5 @@ void OpenGLManager::renderOpenGL()
 
     glBindBuffer (GL_ARRAY_BUFFER, 0);
     glBindBuffer (GL_ELEMENT_ARRAY_BUFFER, 0);
+    ++framesDrawn;
 }

@@ -3,6 +3,8 @@
 #include "gui/OpenGLManager.h"
 #include "gui/OpenGLShaderSource.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 
@@ -25,6 +27,25 @@ void releaseOnContext (std::unique_ptr<T>& object, juce::OpenGLContext* context)
         object.reset();
     else
         (void) object.release();
+}
+
+// What a state switch can change of the way a sub-mesh is drawn.
+using Placement = std::array<float, 2 + 3 * 16>;
+
+Placement placementOf (const SubMeshState& s)
+{
+    Placement p;
+    auto out = std::copy (std::begin (s.textureOffset), std::end (s.textureOffset), p.begin());
+    out = std::copy (std::begin (s.translation), std::end (s.translation), out);
+    out = std::copy (std::begin (s.scale), std::end (s.scale), out);
+    std::copy (std::begin (s.rotation), std::end (s.rotation), out);
+    return p;
+}
+
+// Bit for bit, so that a NaN written twice is no change.
+bool same (const Placement& a, const Placement& b)
+{
+    return std::memcmp (a.data(), b.data(), sizeof (Placement)) == 0;
 }
 } // namespace
 
@@ -60,6 +81,7 @@ MeshLoader::VertexBuffer::~VertexBuffer()
 }
 
 MeshLoader::MeshLoader (juce::OpenGLContext& context, Mesh& mesh)
+    : firstIndex (mesh.firstIndex)
 {
     vertexBuffers.add (new VertexBuffer (context, mesh));
 }
@@ -188,6 +210,7 @@ int OpenGLMultiImage::addSubMesh (const juce::Rectangle<float>& textureRect, Fil
     s.window[2] = (float) (clipRect.getX() + clipRect.getWidth());
     s.window[3] = (float) (height - clipRect.getY() - clipRect.getHeight());
     subMeshes.push_back (std::move (s));
+    noteChange();
 
     highResAtlas->addTextureDefinition (textureRect);
     lowResAtlas->addTextureDefinition (halveForLowRes ? textureRect * 0.5f : textureRect);
@@ -211,6 +234,7 @@ void OpenGLMultiImage::addState (const juce::Rectangle<double>& rect, float rota
     auto& s = subMeshes[(size_t) subMesh];
     s.states.push_back ({ { rect.getX(), height - rect.getY(), rect.getWidth(), -rect.getHeight() },
                           rotationDegrees, frame });
+    noteChange();
 
     if (s.states.size() == 1)
     {
@@ -234,6 +258,8 @@ void OpenGLMultiImage::setState (int state, int subMesh)
         return;
     }
 
+    const auto before = placementOf (s);
+    const bool switched = s.currentState != state;
     s.currentState = state;
 
     if (s.filmStripMode != FilmStripMode::None)
@@ -244,6 +270,9 @@ void OpenGLMultiImage::setState (int state, int subMesh)
     }
 
     calculateMatricesLocked (subMesh);
+
+    if (switched || ! same (before, placementOf (s)))
+        noteChange();
 }
 
 void OpenGLMultiImage::updateState (const juce::Rectangle<double>& rect, float rotationDegrees, int frame,
@@ -251,7 +280,12 @@ void OpenGLMultiImage::updateState (const juce::Rectangle<double>& rect, float r
 {
     const std::lock_guard<std::mutex> g (lock);
 
+    float projectionBefore[16];
+    std::memcpy (projectionBefore, projectionMatrix, sizeof (projectionMatrix));
     updateProjectionLocked();
+
+    if (std::memcmp (projectionBefore, projectionMatrix, sizeof (projectionMatrix)) != 0)
+        noteChange();
 
     if (validSubMesh (subMesh) < 0)
         return;
@@ -264,8 +298,16 @@ void OpenGLMultiImage::updateState (const juce::Rectangle<double>& rect, float r
         return;
     }
 
-    s.states[(size_t) stateIndex] = { { rect.getX(), height - rect.getY(), rect.getWidth(), -rect.getHeight() },
-                                      rotationDegrees, frame };
+    const DisplayState replacement { { rect.getX(), height - rect.getY(), rect.getWidth(), -rect.getHeight() },
+                                     rotationDegrees, frame };
+    auto& old = s.states[(size_t) stateIndex];
+
+    if (old.rect != replacement.rect || old.frame != replacement.frame
+        || std::memcmp (&old.rotationDegrees, &replacement.rotationDegrees, sizeof (float)) != 0)
+    {
+        old = replacement;
+        noteChange();
+    }
 
     if (last && initialised)
         meshDirty = true;
@@ -275,8 +317,14 @@ void OpenGLMultiImage::calculateMatrices (int subMesh)
 {
     const std::lock_guard<std::mutex> g (lock);
 
-    if (validSubMesh (subMesh) >= 0)
-        calculateMatricesLocked (subMesh);
+    if (validSubMesh (subMesh) < 0)
+        return;
+
+    const auto before = placementOf (subMeshes[(size_t) subMesh]);
+    calculateMatricesLocked (subMesh);
+
+    if (! same (before, placementOf (subMeshes[(size_t) subMesh])))
+        noteChange();
 }
 
 void OpenGLMultiImage::calculateMatricesLocked (int subMesh)
@@ -351,6 +399,7 @@ Mesh OpenGLMultiImage::buildMeshLocked() const
 
     const bool centred = atlasDef->useScale || atlasDef->useRotation;
     const auto W = width, H = height;
+    mesh.firstIndex.assign (subMeshes.size(), -1);
 
     for (size_t i = 0; i < subMeshes.size(); ++i)
     {
@@ -359,6 +408,7 @@ Mesh OpenGLMultiImage::buildMeshLocked() const
         if (s.states.empty())
             continue; // nothing to place it by; callers give every sub-mesh a state first
 
+        mesh.firstIndex[i] = mesh.indices.size();
         const auto& r = s.states.front().rect;
         const auto x = r.getX(), y = r.getY(), w = r.getWidth(), h = r.getHeight();
         float left, right, top, bottom;
@@ -432,22 +482,40 @@ Mesh OpenGLMultiImage::buildMeshLocked() const
 void OpenGLMultiImage::setVisible (int subMesh, bool v)
 {
     const std::lock_guard<std::mutex> g (lock);
-    if (validSubMesh (subMesh) >= 0)
+    if (validSubMesh (subMesh) >= 0 && subMeshes[(size_t) subMesh].visible != v)
+    {
         subMeshes[(size_t) subMesh].visible = v;
+        noteChange();
+    }
 }
 
 void OpenGLMultiImage::setAlpha (int subMesh, float a)
 {
     const std::lock_guard<std::mutex> g (lock);
-    if (validSubMesh (subMesh) >= 0)
-        subMeshes[(size_t) subMesh].alpha = a;
+
+    if (validSubMesh (subMesh) < 0)
+        return;
+
+    auto& s = subMeshes[(size_t) subMesh];
+
+    if (std::memcmp (&s.alpha, &a, sizeof (a)) == 0)
+        return;
+
+    s.alpha = a;
+
+    // The alpha of a hidden sub-mesh is not drawn (its visibility is 0 whatever the alpha).
+    if (s.visible)
+        noteChange();
 }
 
 void OpenGLMultiImage::setOverlayColour (int subMesh, juce::PixelARGB colour)
 {
     const std::lock_guard<std::mutex> g (lock);
-    if (validSubMesh (subMesh) >= 0)
+    if (validSubMesh (subMesh) >= 0 && subMeshes[(size_t) subMesh].overlayColour.getNativeARGB() != colour.getNativeARGB())
+    {
         subMeshes[(size_t) subMesh].overlayColour = colour;
+        noteChange();
+    }
 }
 
 void OpenGLMultiImage::setClipWindow (int subMesh, const juce::Rectangle<double>& k)
@@ -458,11 +526,15 @@ void OpenGLMultiImage::setClipWindow (int subMesh, const juce::Rectangle<double>
     if (validSubMesh (subMesh) < 0)
         return;
 
+    const float window[4] = { (float) k.getX(), (float) (h - k.getY()), (float) (k.getX() + k.getWidth()),
+                              (float) (h - k.getY() - k.getHeight()) };
     auto& w = subMeshes[(size_t) subMesh].window;
-    w[0] = (float) k.getX();
-    w[1] = (float) (h - k.getY());
-    w[2] = (float) (k.getX() + k.getWidth());
-    w[3] = (float) (h - k.getY() - k.getHeight());
+
+    if (std::memcmp (w, window, sizeof (window)) != 0)
+    {
+        std::memcpy (w, window, sizeof (window));
+        noteChange();
+    }
 }
 
 int OpenGLMultiImage::getNumSubMeshes() const
@@ -626,6 +698,37 @@ void OpenGLMultiImage::deinitialise()
     programSubMeshes = 0;
 }
 
+void OpenGLMultiImage::drawnRanges (const RenderData& frame, const std::vector<int>& firstIndex,
+                                    const OpenGLTextureAtlasDef& def, std::vector<std::pair<int, int>>& out)
+{
+    out.clear();
+    const auto gatheredCount = frame.visibilities.size();
+
+    for (size_t i = 0; i < firstIndex.size(); ++i)
+    {
+        const auto first = firstIndex[i];
+
+        if (first < 0)
+            continue;
+
+        if (i < gatheredCount)
+        {
+            const bool transparent = def.useVisibility && frame.visibilities[i] == 0.0f;
+            const auto* overlay = &frame.overlayColours[4 * i];
+            const bool blank = def.useOverlayColour && overlay[0] == 0.0f && overlay[1] == 0.0f && overlay[2] == 0.0f
+                            && overlay[3] == 0.0f;
+
+            if (transparent || blank)
+                continue;
+        }
+
+        if (! out.empty() && out.back().first + out.back().second == first)
+            out.back().second += 6;
+        else
+            out.push_back ({ first, 6 });
+    }
+}
+
 bool OpenGLMultiImage::takeFrame (RenderData& data, Mesh& mesh, bool& meshChanged, int maxSubMeshes)
 {
     const std::lock_guard<std::mutex> g (lock);
@@ -740,7 +843,11 @@ void OpenGLMultiImage::render (float renderScale)
             glEnableVertexAttribArray (l.handle->attributeID);
         }
 
-        glDrawElements (GL_TRIANGLES, vb->numIndices, GL_UNSIGNED_INT, nullptr);
+        drawnRanges (gathered, meshLoader->firstIndex, f, ranges);
+
+        for (const auto& [first, count] : ranges)
+            glDrawElements (GL_TRIANGLES, count, GL_UNSIGNED_INT,
+                            reinterpret_cast<const void*> ((size_t) first * sizeof (juce::uint32)));
 
         for (const auto& l : layout)
             if (l.handle != nullptr)

@@ -59,16 +59,18 @@ struct Mesh
 {
     juce::Array<Vertex> vertices;
     juce::Array<juce::uint32> indices;
+    std::vector<int> firstIndex; // per sub-mesh, where its six indices start; -1 without states
 };
 
-// The GL buffers of one mesh. Created and destroyed on the render thread.
+// The GL buffers of one mesh. Everything here runs on the render thread, with the context
+// current.
 class MeshLoader
 {
 public:
     struct VertexBuffer
     {
-        VertexBuffer (juce::OpenGLContext& context, Mesh& mesh);
-        ~VertexBuffer();
+        VertexBuffer (juce::OpenGLContext& context, Mesh& mesh); // render thread
+        ~VertexBuffer();                                         // render thread
 
         GLuint vertexBuffer = 0;
         GLuint indexBuffer = 0;
@@ -78,10 +80,11 @@ public:
         JUCE_DECLARE_NON_COPYABLE (VertexBuffer)
     };
 
-    MeshLoader (juce::OpenGLContext& context, Mesh& mesh);
-    ~MeshLoader();
+    MeshLoader (juce::OpenGLContext& context, Mesh& mesh); // render thread
+    ~MeshLoader();                                         // render thread
 
     juce::OwnedArray<VertexBuffer> vertexBuffers;
+    std::vector<int> firstIndex; // the mesh's
 };
 
 // Draws every sub-image that the elements place on one atlas pair with one program, one vertex
@@ -92,6 +95,7 @@ public:
 class OpenGLMultiImage
 {
 public:
+    // Message thread; destroyed after the context is detached.
     OpenGLMultiImage (OpenGLTextureAtlasDef* highResDef, OpenGLTextureAtlasDef* lowResDef, OpenGLManager* manager);
     ~OpenGLMultiImage();
 
@@ -105,9 +109,9 @@ public:
     void updateState (const juce::Rectangle<double>& rect, float rotationDegrees, int frame, int subMesh,
                       int stateIndex, bool last);
     void calculateMatrices (int subMesh);
-    Mesh getMesh() const;
+    Mesh getMesh() const; // any thread
 
-    // The sub-mesh properties that the elements write.
+    // The sub-mesh properties that the elements write; message thread.
     void setVisible (int subMesh, bool visible);
     void setAlpha (int subMesh, float alpha);
     void setOverlayColour (int subMesh, juce::PixelARGB colour);
@@ -124,6 +128,11 @@ public:
     void getMatrices (float projection[16], float view[16]) const;
     juce::StringArray getDefinitionErrors() const;
 
+    // Counts the changes to what the image draws: a call that leaves everything as it was
+    // (the same state, alpha, window...) counts none. Any thread.
+    uint64_t getChangeCount() const noexcept { return changes.load (std::memory_order_relaxed); }
+
+    // Fixed at construction; any thread.
     const OpenGLTextureAtlasDef* getAtlasDef() const noexcept { return atlasDef; }
     OpenGLManager* getManager() const noexcept { return manager; }
     const OpenGLTextureAtlas& getHighResAtlas() const noexcept { return *highResAtlas; }
@@ -138,18 +147,26 @@ public:
         int subMeshCount = 0; // of the image, which may exceed the sub-meshes gathered
     };
 
-    // The render side of the hand-off, also used headless by the tests. Copies the uniforms of
-    // at most maxSubMeshes sub-meshes and, when the mesh was marked, the new mesh (clearing
-    // the mark). Returns false when the image has no states and so draws nothing.
+    // The render side of the hand-off (render thread; the tests also call it from a thread of
+    // their own). Copies the uniforms of at most maxSubMeshes sub-meshes and, when the mesh was
+    // marked, the new mesh (clearing the mark). Returns false when the image has no states and
+    // so draws nothing.
     bool takeFrame (RenderData& data, Mesh& mesh, bool& meshChanged, int maxSubMeshes);
 
-    // Render thread, with the context current.
+    // The index ranges (first index, count) that draw the sub-meshes of a frame that show,
+    // ranges that follow one another joined. One whose visibility is 0, or whose overlay colour
+    // is all 0 on an atlas with the overlay, draws nothing but would still cost its area. Pure.
+    static void drawnRanges (const RenderData& frame, const std::vector<int>& firstIndex, const OpenGLTextureAtlasDef& def,
+                             std::vector<std::pair<int, int>>& ranges);
+
+    // Render thread, with the context current. They read the image's own fields, the atlases'
+    // decoded images and the state handed over under the lock, never the manager component.
     void initialise();
     void deinitialise();
     void render (float renderScale);
-    bool isProgramLinked() const noexcept { return programLinked.load(); }
+    bool isProgramLinked() const noexcept { return programLinked.load(); }  // any thread
     const Uniforms* getUniforms() const noexcept { return uniforms.get(); } // render thread
-    juce::String getShaderLog() const;
+    juce::String getShaderLog() const;                                        // any thread
 
     // Pure arithmetic, shared with the tests.
     static void makeProjection (float width, float height, float projection[16], float view[16]);
@@ -157,11 +174,13 @@ public:
 
 private:
     int validSubMesh (int subMesh) const; // -1 when out of range
+    // Message thread: it reads the manager's size.
     void calculateMatricesLocked (int subMesh);
     Mesh buildMeshLocked() const;
     void gatherLocked (RenderData& g, int count) const;
-    void updateProjectionLocked();
+    void updateProjectionLocked(); // message thread: it reads the manager's size
     void refuse (const juce::String& reason);
+    void noteChange() noexcept { changes.fetch_add (1, std::memory_order_relaxed); }
 
     float projectionMatrix[16];
     float viewMatrix[16];
@@ -184,11 +203,13 @@ private:
     double width = 0.0, height = 0.0; // component size the stored states were converted with
     juce::StringArray definitionErrors;
     juce::String shaderLog;
+    std::atomic<uint64_t> changes { 0 }; // written under lock, read without it
 
     // Render thread only.
     std::atomic<bool> programLinked { false };
     int programSubMeshes = 0;
     RenderData gathered;
+    std::vector<std::pair<int, int>> ranges;
 
     JUCE_DECLARE_NON_COPYABLE (OpenGLMultiImage)
 };

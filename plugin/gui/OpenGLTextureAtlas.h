@@ -37,14 +37,16 @@ enum class FilmStripMode : int32_t
 class OpenGLTextureAtlas
 {
 public:
-    explicit OpenGLTextureAtlas (OpenGLTextureAtlasDef* def);
-    ~OpenGLTextureAtlas();
+    explicit OpenGLTextureAtlas (OpenGLTextureAtlasDef* def); // message thread
+    ~OpenGLTextureAtlas();                                    // message thread, context detached
 
-    // rect in pixels of this atlas's image; stored normalised to the power-of-two texture.
+    // Message thread. rect in pixels of this atlas's image; stored normalised to the
+    // power-of-two texture.
     void addTextureDefinition (juce::Rectangle<float> rect);
 
-    // Writes the film-strip offset (u, v) of a frame; writes nothing for FilmStripMode::None,
-    // an unknown mode, an unknown entry or a strip whose numbers would divide by zero.
+    // Message thread (under the image's lock). Writes the film-strip offset (u, v) of a frame;
+    // writes nothing for FilmStripMode::None, an unknown mode, an unknown entry or a strip whose
+    // numbers would divide by zero.
     void getTextureOffset (int textureIndex, int frame, int frameCount, float (*offset)[2],
                            FilmStripMode mode, int framesPerColumn) const;
 

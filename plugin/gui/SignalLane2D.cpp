@@ -140,7 +140,7 @@ void SignalLane2D::update()
 
     const auto P = period();
 
-    if (P > 0.0f && std::isfinite (P))
+    if (pulsing && P > 0.0f && std::isfinite (P))
     {
         pulsePhase -= def->pulseSpeed;
 

@@ -37,6 +37,8 @@ public:
     float laneLength = 0.0f;
     float pulsePhase = 0.0f;
     int32_t segmentCount = 0;
+    // Whether the pattern moves on the ticks; while it does not, the lane shows it standing.
+    bool pulsing = true;
 
 private:
     float period() const;

@@ -6,8 +6,6 @@
 
 #include <cmath>
 
-int Textfield2D::blinker = 0;
-
 namespace
 {
 constexpr int maxDecimals = 8; // 10^decimals stays exact in single precision
@@ -83,9 +81,6 @@ Textfield2D::Textfield2D (Textfield2DDef* d, GUICommons* c, OpenGLMultiImage* i)
     textEditor.setWantsKeyboardFocus (false);
     textEditor.setInterceptsMouseClicks (false, false);
 
-    if (auto* manager = commons != nullptr ? static_cast<OpenGLManager*> (commons) : (image != nullptr ? image->getManager() : nullptr))
-        seenContextGeneration = manager->getContextGeneration();
-
     if (image != nullptr)
     {
         setInterceptsMouseClicks (def->editable, false);
@@ -108,6 +103,9 @@ Textfield2D::Textfield2D (Textfield2DDef* d, GUICommons* c, OpenGLMultiImage* i)
                 for (int k = 0; k <= maxCharacters; ++k)
                     shiftedCells.push_back (std::make_unique<CharacterField2D> (cell, image));
         }
+
+        // Blank until the first tick draws the text (a new cell shows its first glyph).
+        blankCells();
 
         // Before any text: the caret row is the shifted one, at the place an empty text has.
         if (! shiftedCells.empty())
@@ -434,6 +432,8 @@ void Textfield2D::setValue (float newValue, bool updateText, bool notify)
 void Textfield2D::initGL()
 {
     blankCells();
+    // A new context: the next update draws again what the cells showed.
+    redrawPending = true;
 }
 
 template <typename Fn>
@@ -523,18 +523,6 @@ void Textfield2D::update()
 {
     if (def == nullptr)
         return;
-
-    // A context created again has blanked the cells in initGL: draw what they showed.
-    if (auto* manager = commons != nullptr ? static_cast<OpenGLManager*> (commons) : (image != nullptr ? image->getManager() : nullptr))
-    {
-        const auto generation = manager->getContextGeneration();
-
-        if (generation != seenContextGeneration)
-        {
-            seenContextGeneration = generation;
-            redrawPending = true;
-        }
-    }
 
     // An entry that never got the keyboard (the host kept it) cannot be typed into; it ends
     // after a while rather than holding the parameter's gesture open for good.

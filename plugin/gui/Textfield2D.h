@@ -103,8 +103,9 @@ public:
     int32_t firstCell = 0;
     bool pressed = false;
 
-    // The caret's blink counter, shared by every text field (message thread).
-    static int blinker;
+    // The caret's blink counter; each field keeps its own, so fields of two editors open at
+    // once blink at their own pace (message thread).
+    int blinker = 0;
 
 private:
     // Shows a text (cut) in the editor and the cells without making it the accepted text, so a
@@ -121,8 +122,7 @@ private:
     juce::String valueText (float v) const;
     bool hasCells() const noexcept { return image != nullptr && ! cells.empty(); }
 
-    uint32_t seenContextGeneration = 0;
-    bool redrawPending = false; // the context was created again: the cells show nothing
+    bool redrawPending = false; // initGL blanked the cells: the next update draws them again
     juce::String shownText;     // what the cells show
     bool entryOpen = false;
     int ticksWithoutFocus = 0;

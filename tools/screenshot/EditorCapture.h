@@ -37,7 +37,7 @@ public:
 
 private:
     const int framesToKeep;
-    GLFrameGrabber grabber;
+    GLFrameGrabber grabber { openGLContext };
     std::mutex lock;
     std::vector<EditorFrame> firstFrames;
     int framesSinceCreation = 0; // render thread

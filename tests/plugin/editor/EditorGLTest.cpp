@@ -54,8 +54,11 @@ TEST_P (Editor, OpensCompleteFromItsFirstSettledFrame)
     EXPECT_EQ (open.gui->elements.size(), 112u);
 
     // The window's scale and size reach the renderer asynchronously; from the first frame that
-    // has them, every frame shows the complete editor.
-    ASSERT_TRUE (pumpMessagesUntil ([&] { return open.gui->firstFramesKept() >= 8; })) << "fewer than 8 frames drawn";
+    // has them, every frame shows the complete editor. It draws only what changes, so once it
+    // rests the frames up to the eighth are asked for.
+    for (int asked = 0; asked < 8 && open.gui->firstFramesKept() < 8; ++asked)
+        open.frame();
+    ASSERT_GE (open.gui->firstFramesKept(), 8) << "fewer than 8 frames drawn";
     const auto frames = open.gui->takeFirstFrames();
     const auto settled = std::find_if (frames.begin(), frames.end(), [scale] (const EditorFrame& f)
     {

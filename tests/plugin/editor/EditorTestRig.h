@@ -66,6 +66,22 @@ struct OpenEditor
         return f;
     }
 
+    // Until the editor has drawn nothing for `quietTicks` ticks in a row.
+    bool waitAtRest (int quietTicks = 10, int timeoutMs = 15000)
+    {
+        auto drawn = gui->getFramesDrawn();
+        auto since = gui->tickCount;
+        return pumpMessagesUntil ([&]
+        {
+            if (gui->getFramesDrawn() != drawn)
+            {
+                drawn = gui->getFramesDrawn();
+                since = gui->tickCount;
+            }
+            return gui->tickCount - since >= quietTicks;
+        }, timeoutMs);
+    }
+
     CapturingGUI* gui;
     std::unique_ptr<PluginEditor> editor;
 };

@@ -46,3 +46,19 @@ EditorFrame grabScreen (juce::Rectangle<int> area)
     XCloseDisplay (display);
     return frame;
 }
+
+void sendExpose (juce::Component& window)
+{
+    Display* display = XOpenDisplay (nullptr);
+    if (display == nullptr)
+        return;
+
+    XEvent event {};
+    event.xexpose.type = Expose;
+    event.xexpose.display = display;
+    event.xexpose.window = (Window) window.getWindowHandle();
+    event.xexpose.width = window.getWidth();
+    event.xexpose.height = window.getHeight();
+    XSendEvent (display, event.xexpose.window, False, ExposureMask, &event);
+    XCloseDisplay (display);
+}

@@ -149,9 +149,10 @@ TEST_F (Displays, AMeterFallsBackAndClicksClearLinkedClipMarks)
         EXPECT_EQ (b.getClipMarkAlpha(), c.afterB) << c.what;
     }
 
-    // A new context clears the mark too.
+    // A new context clears the mark too, on the tick after it.
     a.setClipMarkAlpha (1.0f);
     rt.gui->initGUIElements();
+    rt.tick();
     EXPECT_EQ (a.getClipMarkAlpha(), 0.0f);
 
     // Bar states are held to the states there are; before any level the bar is empty.

@@ -13,10 +13,10 @@ void GLFrameGrabber::deliver (int request, GLFrame frame)
     captured = request;
 }
 
-void GLFrameGrabber::grabAfterDrawing (int request, juce::OpenGLContext& context)
+void GLFrameGrabber::grabAfterDrawing (int request, juce::OpenGLContext& drawing)
 {
     if (isWanted (request))
-        deliver (request, readViewport ((float) context.getRenderingScale()));
+        deliver (request, readViewport ((float) drawing.getRenderingScale()));
 }
 
 GLFrame GLFrameGrabber::readViewport (float scale)
@@ -36,6 +36,7 @@ GLFrame GLFrameGrabber::readViewport (float scale)
 bool GLFrameGrabber::capture (GLFrame& frame, int timeoutMs)
 {
     const auto wanted = ++requested;
+    context.triggerRepaint();
     if (! pumpMessagesUntil ([&] { return captured.load() >= wanted; }, timeoutMs))
         return false;
     const std::lock_guard<std::mutex> g (lock);

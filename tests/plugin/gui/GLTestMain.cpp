@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <dlfcn.h>
+#include <link.h>
 
 #ifndef TAVRO_XVFB
  #define TAVRO_XVFB "/usr/bin/Xvfb"
@@ -54,6 +55,21 @@ bool prepareXlibLikeAHost()
     setErrorHandler (reportXError);
     return true;
 }
+
+#if defined(__SANITIZE_THREAD__)
+// ThreadSanitizer stops the process when a library that its suppressions name (scripts/
+// tsan-gl-suppressions.txt) is unloaded, and at the end Mesa unloads its driver and JUCE the X
+// libraries it opened: every library loaded now stays loaded instead.
+void keepLibrariesLoaded()
+{
+    dl_iterate_phdr ([] (dl_phdr_info* info, size_t, void*)
+    {
+        if (info->dlpi_name != nullptr && info->dlpi_name[0] != 0)
+            dlopen (info->dlpi_name, RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
+        return 0;
+    }, nullptr);
+}
+#endif
 } // namespace
 
 // The OpenGL tests draw into windows of an X server of their own, with Mesa's software
@@ -90,6 +106,9 @@ int main (int argc, char** argv)
     {
         juce::ScopedJuceInitialiser_GUI juce;
         result = RUN_ALL_TESTS();
+       #if defined(__SANITIZE_THREAD__)
+        keepLibrariesLoaded();
+       #endif
     }
 
     xvfb.stop();

@@ -30,6 +30,7 @@ Pixel pixelOf (juce::Colour c);
 class FrameGrabber : public GLFrameGrabber
 {
 public:
+    using GLFrameGrabber::GLFrameGrabber;
     using GLFrameGrabber::capture;
     Frame capture(); // message thread
 };

@@ -35,7 +35,7 @@ public:
     }
 
     std::atomic<int> contextsCreated { 0 };
-    gltest::FrameGrabber grabber;
+    gltest::FrameGrabber grabber { openGLContext };
 };
 
 gltest::Pixel cell (int index) { return pixelOf (cellColour (index, false)); }
@@ -204,6 +204,31 @@ TEST_F (OnScreen, TextIsDrawnAgainAfterTheContextIsCreatedAgain)
         EXPECT_TRUE (near (after.at (x, y), before.at (x, y))) << x << "," << y;
 
     EXPECT_TRUE (near (after.at (183, 13), clear)) << "a new context clears the clip mark";
+}
+
+// A host that sizes the window while the context is being made: the render thread sets up the
+// context meanwhile and reads nothing of the component or its elements (under ThreadSanitizer
+// such a read shows as a race), and the layout follows the last size.
+TEST_F (OnScreen, ResizedWhileItsContextIsMadeItLaysOutAtTheLastSize)
+{
+    open();
+    for (int cycle = 0; cycle < 5; ++cycle)
+    {
+        gui().setVisible (false);
+        ASSERT_TRUE (pumpMessagesUntil ([this] { return ! gui().contextReady.load(); }));
+        gui().setVisible (true);
+        for (int k = 0; ! gui().contextReady.load() && k < 5000; ++k)
+        {
+            gui().setSize (guiWidth + (k % 2) * 40, guiHeight + (k % 2) * 20);
+            pumpMessagesUntil ([] { return false; }, 1);
+        }
+        ASSERT_TRUE (pumpMessagesUntil ([this] { return gui().contextReady.load(); }));
+    }
+    gui().setSize (guiWidth, guiHeight);
+    const auto f = tickAndCapture (2);
+    EXPECT_TRUE (near (f.at (20, 20), cell (0))) << "image";
+    EXPECT_TRUE (near (f.at (38, 44), glyph (5))) << "value field";
+    EXPECT_TRUE (near (f.at (115, 40), cell (4))) << "fader handle";
 }
 
 TEST (OpenAndClose, FiftyTimesWithTheRenderThreadRunning)

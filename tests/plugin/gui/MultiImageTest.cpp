@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <limits>
 
 using guitest::Window;
 using guitest::windowOf;
@@ -120,9 +122,13 @@ TEST_F (MultiImage, MeshIndicesAndFrameSizesPerSubMesh)
         im.addState ({ 10, 10, 20, 20 }, 0.0f, 0, s);
     }
 
+    // A sub-mesh without states has no quad and no indices.
+    im.addSubMesh ({ 40, 20, 120, 60 }, FilmStripMode::None, 1, 1, true, noClip);
+
     const auto mesh = im.getMesh();
     ASSERT_EQ (mesh.vertices.size(), 20);
     ASSERT_EQ (mesh.indices.size(), 30);
+    EXPECT_EQ (mesh.firstIndex, (std::vector<int> { 0, 6, 12, 18, 24, -1 }));
 
     for (int i = 0; i < 5; ++i)
     {
@@ -343,6 +349,105 @@ TEST_F (MultiImage, FrameHandsTheVisibilityAsAlphaOrZero)
     EXPECT_EQ (d.overlayColours[7], 1.0f);
     EXPECT_EQ (d.windows.size(), 8u);
     EXPECT_EQ (d.translations.size(), 32u);
+}
+
+// The editor asks for a frame only when an image's change count moved: a call that leaves what
+// the image draws as it was must not count, and one that changes it must.
+TEST_F (MultiImage, CountsOnlyChangesToWhatItDraws)
+{
+    auto& im = makeImage (true);
+    const auto s = im.addSubMesh ({ 0, 0, 10, 10 }, FilmStripMode::None, 1, 1, true, noClip);
+    im.addState ({ 0, 0, 10, 10 }, 0.0f, 0, s);
+    im.addState ({ 40, 0, 10, 10 }, 0.0f, 0, s);
+    const auto f = im.addSubMesh ({ 0, 0, 40, 20 }, FilmStripMode::Columns, 4, 2, true, noClip);
+    for (int k = 0; k < 4; ++k)
+        im.addState ({ 0, 20, 10, 10 }, 0.0f, k, f);
+    im.setState (0, f);
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+
+    const struct
+    {
+        const char* what;
+        std::function<void()> call;
+        bool counts;
+    } steps[] = {
+        { "the current state again", [&] { im.setState (0, s); }, false },
+        { "another state", [&] { im.setState (1, s); }, true },
+        { "matrices of an unchanged state", [&] { im.calculateMatrices (s); }, false },
+        { "another film-strip frame", [&] { im.setState (2, f); }, true },
+        { "the same alpha", [&] { im.setAlpha (s, 1.0f); }, false },
+        { "another alpha", [&] { im.setAlpha (s, 0.5f); }, true },
+        { "NaN alpha", [&] { im.setAlpha (s, nan); }, true },
+        { "NaN alpha again", [&] { im.setAlpha (s, nan); }, false },
+        { "still shown", [&] { im.setVisible (s, true); }, false },
+        { "hidden", [&] { im.setVisible (s, false); }, true },
+        { "alpha while hidden", [&] { im.setAlpha (s, 0.25f); }, false },
+        { "shown again", [&] { im.setVisible (s, true); }, true },
+        { "the same overlay", [&] { im.setOverlayColour (s, juce::PixelARGB (0, 0, 0, 0)); }, false },
+        { "another overlay", [&] { im.setOverlayColour (s, juce::PixelARGB (255, 255, 255, 255)); }, true },
+        { "the same clip window", [&] { im.setClipWindow (s, noClip); }, false },
+        { "another clip window", [&] { im.setClipWindow (s, { 0, 0, 20, 20 }); }, true },
+        { "a state replaced by itself", [&] { im.updateState ({ 40, 0, 10, 10 }, 0.0f, 0, s, 1, true); }, false },
+        { "a state moved", [&] { im.updateState ({ 60, 0, 10, 10 }, 0.0f, 0, s, 1, true); }, true },
+        { "a state turned", [&] { im.updateState ({ 60, 0, 10, 10 }, 5.0f, 0, s, 1, true); }, true },
+        { "a sub-mesh added", [&] { im.addSubMesh ({ 0, 0, 10, 10 }, FilmStripMode::None, 1, 1, true, noClip); }, true },
+    };
+    for (const auto& step : steps)
+    {
+        const auto before = im.getChangeCount();
+        step.call();
+        EXPECT_EQ (im.getChangeCount() != before, step.counts) << step.what;
+    }
+
+    // The component resized: the next state update brings the new projection.
+    manager.setSize (800, 600);
+    const auto before = im.getChangeCount();
+    im.updateState ({ 60, 0, 10, 10 }, 5.0f, 0, s, 1, true);
+    EXPECT_NE (im.getChangeCount(), before) << "a new projection";
+}
+
+// A frame draws only the sub-meshes that show, in as few ranges as they allow.
+TEST (MultiImageRanges, OnlyWhatShowsIsDrawn)
+{
+    using Ranges = std::vector<std::pair<int, int>>;
+    const std::vector<int> firstIndex { 0, 6, -1, 12, 18 }; // the third has no states, so no quad
+    const auto frame = [] (std::vector<float> visibility, int blankOverlay)
+    {
+        OpenGLMultiImage::RenderData d;
+        d.visibilities = visibility;
+        d.overlayColours.assign (4 * visibility.size(), 1.0f);
+        if (blankOverlay >= 0)
+            std::fill_n (d.overlayColours.begin() + 4 * blankOverlay, 4, 0.0f);
+        return d;
+    };
+    OpenGLTextureAtlasDef plain, visibility, overlay;
+    visibility.useVisibility = true;
+    overlay.useOverlayColour = true;
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+
+    const struct
+    {
+        const char* what;
+        OpenGLMultiImage::RenderData data;
+        const OpenGLTextureAtlasDef& def;
+        Ranges expected;
+    } cases[] = {
+        { "all shown: one draw", frame ({ 1, 1, 1, 1, 1 }, -1), visibility, { { 0, 24 } } },
+        { "a hidden one splits the draw", frame ({ 1, 0, 1, 1, 1 }, -1), visibility, { { 0, 6 }, { 12, 12 } } },
+        { "hidden ones at the ends", frame ({ 0, 1, 1, 1, 0 }, -1), visibility, { { 6, 12 } } },
+        { "all hidden: nothing", frame ({ 0, 0, 0, 0, 0 }, -1), visibility, {} },
+        { "visibility not in the shader: drawn", frame ({ 0, 0, 0, 0, 0 }, -1), plain, { { 0, 24 } } },
+        { "NaN is not 0: drawn as before", frame ({ nan, 1, 1, 1, 1 }, -1), visibility, { { 0, 24 } } },
+        { "an all-zero overlay draws nothing", frame ({ 1, 1, 1, 1, 1 }, 3), overlay, { { 0, 12 }, { 18, 6 } } },
+        { "an all-zero overlay without the overlay feature", frame ({ 1, 1, 1, 1, 1 }, 3), visibility, { { 0, 24 } } },
+        { "sub-meshes past the frame's are drawn", frame ({ 0, 1 }, -1), visibility, { { 6, 18 } } },
+    };
+    for (const auto& c : cases)
+    {
+        Ranges ranges { { 99, 99 } };
+        OpenGLMultiImage::drawnRanges (c.data, firstIndex, c.def, ranges);
+        EXPECT_EQ (ranges, c.expected) << c.what;
+    }
 }
 
 TEST_F (MultiImage, AnImageWithoutStatesHasNoFrame)

@@ -52,7 +52,7 @@ public:
 
     std::function<void()> onInitGUIElements; // render thread
     std::atomic<int> contextsCreated { 0 }, elementInits { 0 };
-    gltest::FrameGrabber grabber;
+    gltest::FrameGrabber grabber { openGLContext };
 };
 
 //==============================================================================

@@ -216,7 +216,7 @@ TEST_F (Fields, AFieldThatIsNotEditableNeverOpens)
 TEST_F (Fields, AStaticFieldDrawsOnceAndNeverPolls)
 {
     auto& unit = rt.element<Textfield2D> ("unit");
-    EXPECT_EQ (unit.getCellText (false), "000"); // new cells show glyph 0 until the first tick
+    EXPECT_EQ (unit.getCellText (false), "   "); // blank until the first tick draws the text
     rt.tick();
     EXPECT_EQ (unit.getCellText (false), "  %");
     unit.setText ("xyz");
@@ -232,7 +232,7 @@ TEST_F (Fields, ABoundFieldFollowsItsParameterAndTheCaretBlinks)
     EXPECT_EQ (f.getCellText (false), " 25.5");
 
     Mouse::click (f);
-    Textfield2D::blinker = 0;
+    f.blinker = 0;
     int lit = 0;
     for (int i = 0; i < Textfield2D::caretPeriodTicks; ++i)
     {
@@ -298,5 +298,31 @@ TEST_F (Fields, TheVersionTextArrivesOnTheSecondReadyTick)
     v.setText ("other");
     rt.tick (3);
     EXPECT_EQ (v.textEditor.getText(), "other"); // written once only
+}
+
+// Two editors open at once (a host with two tracks), each with an entry open and ticking in
+// turn: each caret blinks at its own pace, lit from the 8th to the 15th tick of every 16.
+TEST (TwoEditors, EachFieldBlinksOnItsOwnClock)
+{
+    Runtime first, second;
+    auto& a = first.element<Textfield2D> ("mix value");
+    auto& b = second.element<Textfield2D> ("mix value");
+    first.tick();
+    second.tick();
+    Mouse::click (a);
+    Mouse::click (b);
+    ASSERT_TRUE (a.isEditing() && b.isEditing());
+
+    juce::String expected, seenA, seenB;
+    for (int i = 1; i <= 2 * Textfield2D::caretPeriodTicks; ++i)
+    {
+        first.tick();
+        second.tick();
+        expected << (i % Textfield2D::caretPeriodTicks >= Textfield2D::caretPeriodTicks / 2 ? "|" : ".");
+        seenA << (a.getCellText (true).containsChar ('|') ? "|" : ".");
+        seenB << (b.getCellText (true).containsChar ('|') ? "|" : ".");
+    }
+    EXPECT_EQ (seenA, expected);
+    EXPECT_EQ (seenB, expected);
 }
 } // namespace

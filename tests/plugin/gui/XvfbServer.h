@@ -13,6 +13,7 @@ public:
     // Starts the server and points DISPLAY at it. False, with the reason in error, when it fails.
     bool start (const std::string& executable);
     void stop();
+    pid_t getPid() const noexcept { return pid; } // -1 when not running
 
     std::string error;
 
