@@ -124,6 +124,27 @@ TEST (EditorFrames, AnimationDrawsEveryTickAtMostOncePerRefresh)
     EXPECT_GT (moving.drawn, 0.0);
 }
 
+// A frame needs nothing of the message thread when no JUCE component has changed: in an LV2
+// host that thread is the host's, lent to the plug-in only in its idle calls, and a frame that
+// waited for it (JUCE's message-manager lock) would draw late and stall the host while it drew.
+TEST (EditorFrames, AFrameDrawsWhileTheMessageThreadIsBusy)
+{
+    Plugin plugin;
+    OpenEditor open (plugin.processor);
+    ASSERT_TRUE (open.waitReady (2));
+    ASSERT_TRUE (open.waitAtRest());
+
+    const auto drawn = open.gui->getFramesDrawn();
+    open.gui->openGLContext.triggerRepaint();
+    // The message thread (this one) dispatches nothing meanwhile.
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds (3);
+    while (open.gui->getFramesDrawn() == drawn && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for (std::chrono::milliseconds (5));
+    EXPECT_GT (open.gui->getFramesDrawn(), drawn) << "the frame waited for the message thread";
+    ASSERT_TRUE (open.waitAtRest());
+    EXPECT_TRUE (screenShowsEditor (*open.editor));
+}
+
 // Resting, the editor shows again once a window that covered it goes: the X server keeps what
 // was under it or asks for it again with an expose, on which JUCE asks for a frame.
 TEST (EditorFrames, UncoveredAtRestItShowsTheEditor)

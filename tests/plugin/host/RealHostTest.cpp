@@ -1,28 +1,58 @@
 // Tavro in real Linux hosts: a private JACK server on its dummy back end, jalv on the built LV2
 // bundle, and the Standalone playing through JACK. Every server and program runs on a name and
 // display of its own and is stopped before the test ends.
+#include "editor/GUI_DEF.h"
+#include "editor/PluginEditor.h"
 #include "processor/PluginProcessor.h"
 
 #include "../gui/XvfbServer.h"
 
+#include <X11/Xlib.h>
+
 #include <gtest/gtest.h>
 #include <jack/jack.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
 #include <csignal>
 #include <fcntl.h>
+#include <iomanip>
 #include <map>
+#include <optional>
 #include <regex>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+#include <utility>
 
 namespace
 {
 using namespace std::chrono_literals;
+
+// In a child just forked: becomes the program, which dies with the test process.
+[[noreturn]] void becomeProgram (std::vector<std::string>& args)
+{
+    prctl (PR_SET_PDEATHSIG, SIGKILL);
+    std::vector<char*> argv;
+    for (auto& a : args)
+        argv.push_back (a.data());
+    argv.push_back (nullptr);
+    execvp (argv[0], argv.data());
+    _exit (127);
+}
+
+// Runs a program to its end; true when it exited with 0.
+bool runToEnd (std::vector<std::string> args)
+{
+    const pid_t pid = fork();
+    if (pid == 0)
+        becomeProgram (args);
+    int status = 0;
+    return pid > 0 && waitpid (pid, &status, 0) == pid && WIFEXITED (status) && WEXITSTATUS (status) == 0;
+}
 
 // One program started for the test, its output in a log file; killed with the test process.
 class Program
@@ -33,19 +63,13 @@ public:
         pid = fork();
         if (pid != 0)
             return;
-        prctl (PR_SET_PDEATHSIG, SIGKILL);
         const int fd = ::open (logFile.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         if (fd >= 0)
         {
             dup2 (fd, STDOUT_FILENO);
             dup2 (fd, STDERR_FILENO);
         }
-        std::vector<char*> argv;
-        for (auto& a : args)
-            argv.push_back (a.data());
-        argv.push_back (nullptr);
-        execvp (argv[0], argv.data());
-        _exit (127);
+        becomeProgram (args);
     }
 
     ~Program() { stop(); }
@@ -93,14 +117,15 @@ private:
     bool exitedCleanly = false;
 };
 
-bool waitFor (const std::function<bool()>& condition, std::chrono::milliseconds timeout)
+bool waitFor (const std::function<bool()>& condition, std::chrono::milliseconds timeout,
+              std::chrono::milliseconds interval = 50ms)
 {
     const auto end = std::chrono::steady_clock::now() + timeout;
     while (! condition())
     {
         if (std::chrono::steady_clock::now() > end)
             return false;
-        std::this_thread::sleep_for (50ms);
+        std::this_thread::sleep_for (interval);
     }
     return true;
 }
@@ -170,11 +195,18 @@ protected:
     std::atomic<bool> clientShutDown { false };
 };
 
+// A patch:Set in jalv's dump of what the plug-in sent, for the properties the pattern names:
+// the property's name is the first group, the value the second.
+std::regex patchSets (const std::string& property)
+{
+    return std::regex (R"re(patch:property <[^>]*:()re" + property + R"re()> ;\s*patch:value "([-0-9.eE+]+)")re");
+}
+
 // The last value jalv received for each parameter, from its dump of what the plug-in sent.
 std::map<juce::String, float> reportedValues (const juce::String& dump)
 {
     std::map<juce::String, float> values;
-    static const std::regex set (R"re(patch:property <[^>]*:([A-Za-z_]+)> ;\s*patch:value "([-0-9.eE+]+)")re");
+    static const std::regex set = patchSets ("[A-Za-z_]+");
     const auto text = dump.toStdString();
     for (auto it = std::sregex_iterator (text.begin(), text.end(), set); it != std::sregex_iterator(); ++it)
         values[juce::String ((*it)[1].str())] = std::stof ((*it)[2].str());
@@ -250,9 +282,29 @@ TEST_F (RealHost, JalvSeesTheTrueValueOfEveryParameter)
 
 namespace
 {
-// A JACK client that plays a tone into Tavro and measures what comes back.
+// The test's JACK client playing a tone into Tavro and measuring what comes back.
 struct ToneLoop
 {
+    explicit ToneLoop (jack_client_t* c) : client (c) {}
+    // The server stops calling into the loop before it goes, however the test ends.
+    ~ToneLoop() { stop(); }
+
+    bool start()
+    {
+        jack_set_process_callback (client, process, this);
+        source = jack_port_register (client, "source", JACK_DEFAULT_AUDIO_TYPE, JackPortIsOutput, 0);
+        left = jack_port_register (client, "left", JACK_DEFAULT_AUDIO_TYPE, JackPortIsInput, 0);
+        right = jack_port_register (client, "right", JACK_DEFAULT_AUDIO_TYPE, JackPortIsInput, 0);
+        active = jack_activate (client) == 0;
+        return active;
+    }
+
+    void stop()
+    {
+        if (std::exchange (active, false))
+            jack_deactivate (client);
+    }
+
     static int process (jack_nframes_t n, void* arg)
     {
         auto& self = *static_cast<ToneLoop*> (arg);
@@ -270,6 +322,8 @@ struct ToneLoop
         return 0;
     }
 
+    jack_client_t* client;
+    bool active = false;
     jack_port_t *source = nullptr, *left = nullptr, *right = nullptr;
     long phase = 0;
     std::atomic<float> peak { 0.0f };
@@ -293,18 +347,8 @@ TEST_F (RealHost, StandalonePlaysThroughJack)
     // What scripts/run.sh shows the user.
     EXPECT_TRUE (waitFor ([&] { return standalone.output().contains ("Tavro audio: JACK, device"); }, 5s)) << standalone.output();
 
-    ToneLoop loop;
-    // The server stops calling into the loop before it goes, however the test ends.
-    struct Deactivate
-    {
-        jack_client_t* client;
-        ~Deactivate() { jack_deactivate (client); }
-    } deactivate { client };
-    jack_set_process_callback (client, ToneLoop::process, &loop);
-    loop.source = jack_port_register (client, "source", JACK_DEFAULT_AUDIO_TYPE, JackPortIsOutput, 0);
-    loop.left = jack_port_register (client, "left", JACK_DEFAULT_AUDIO_TYPE, JackPortIsInput, 0);
-    loop.right = jack_port_register (client, "right", JACK_DEFAULT_AUDIO_TYPE, JackPortIsInput, 0);
-    ASSERT_EQ (jack_activate (client), 0);
+    ToneLoop loop (client);
+    ASSERT_TRUE (loop.start());
     const auto inputs = ports ("^Tavro:.*in");
     const auto outputs = ports ("^Tavro:.*out");
     ASSERT_EQ (inputs.size(), 2u);
@@ -316,9 +360,155 @@ TEST_F (RealHost, StandalonePlaysThroughJack)
 
     // Past the first 100 ms fade-in the tone comes back through the effect.
     EXPECT_TRUE (waitFor ([&] { return loop.peak.load() > 0.05f; }, 5s)) << "level read back: " << loop.peak.load();
-    jack_deactivate (client);
+    loop.stop();
     EXPECT_TRUE (standalone.running()) << standalone.output();
     standalone.stop();
     // The server takes the ports away once it has noticed the client is gone.
     EXPECT_TRUE (waitFor ([&] { return ports ("^Tavro:").empty(); }, 5s)) << "the Standalone's ports outlive it";
+}
+
+namespace
+{
+// The first mapped window of the given size under root, depth first.
+std::optional<Window> findMappedWindow (Display* display, Window root, int width, int height)
+{
+    Window parent {}, rootReturn {};
+    Window* children = nullptr;
+    unsigned int count = 0;
+    if (XQueryTree (display, root, &rootReturn, &parent, &children, &count) == 0)
+        return {};
+    std::optional<Window> found;
+    for (unsigned int i = 0; i < count && ! found; ++i)
+    {
+        XWindowAttributes a {};
+        if (XGetWindowAttributes (display, children[i], &a) != 0 && a.map_state == IsViewable && a.width == width
+            && a.height == height)
+            found = children[i];
+        else
+            found = findMappedWindow (display, children[i], width, height);
+    }
+    if (children != nullptr)
+        XFree (children);
+    return found;
+}
+
+// What jalv's dump (a log file that grows) says the plug-in sent of one parameter, in order,
+// each value with the moment the test first saw it.
+class ParameterDump
+{
+public:
+    ParameterDump (juce::File logFile, const juce::String& parameter)
+        : log (std::move (logFile)), set (patchSets (parameter.toStdString()))
+    {
+    }
+
+    struct Report
+    {
+        float value;
+        std::chrono::steady_clock::time_point seen;
+    };
+
+    // Reads what the log has gained; the reports so far.
+    const std::vector<Report>& poll()
+    {
+        const auto now = std::chrono::steady_clock::now();
+        const auto text = log.loadFileAsString().toStdString();
+        size_t count = 0;
+        for (auto it = std::sregex_iterator (text.begin(), text.end(), set); it != std::sregex_iterator(); ++it, ++count)
+            if (count >= reports.size())
+                reports.push_back ({ std::stof ((*it)[2].str()), now });
+        return reports;
+    }
+
+private:
+    juce::File log;
+    std::regex set;
+    std::vector<Report> reports;
+};
+}
+
+// A click on the WET switch of the plug-in's own editor in jalv reaches the host as the
+// parameter's patch:Set. The editor draws all the while (a tone plays through it, its meters
+// move), so the OpenGL render thread makes its X round trips between the host's idle calls,
+// which is when a click could be left unread in Xlib's queue until the next input.
+TEST_F (RealHost, JalvHearsAClickOnTheEditorPromptly)
+{
+    const GUI_DEF def;
+    std::unique_ptr<PluginProcessor> processor (PluginProcessor::create());
+    const Button2DDef* wet = nullptr;
+    for (auto& b : def.buttonDefs)
+        if (juce::isPositiveAndBelow (b.audioParameterIndex, processor->getNumParameterObjects())
+            && processor->getParameterObject (b.audioParameterIndex)->name == "wet_on_off")
+            wet = &b;
+    ASSERT_NE (wet, nullptr);
+    ASSERT_EQ (wet->parentId, -1) << "its bounds are the editor's";
+    const auto target = wet->bounds.getCentre().toInt();
+
+    setenv ("LV2_PATH", juce::File (TAVRO_LV2_DIR).getParentDirectory().getFullPathName().toRawUTF8(), 1);
+    const auto logFile = folder.getChildFile ("jalv.log");
+    Program jalv ({ "stdbuf", "-oL", "jalv.gtk3", "-d", TAVRO_LV2_URI }, logFile);
+    ParameterDump dump (logFile, "wet_on_off");
+    ASSERT_TRUE (waitFor ([&] { return ! dump.poll().empty() || ! jalv.running(); }, 20s)) << jalv.output();
+    ASSERT_TRUE (jalv.running()) << jalv.output();
+
+    std::unique_ptr<Display, decltype (&XCloseDisplay)> display (XOpenDisplay (nullptr), &XCloseDisplay);
+    ASSERT_NE (display, nullptr);
+    std::optional<Window> editor;
+    ASSERT_TRUE (waitFor ([&] { return (editor = findMappedWindow (display.get(), DefaultRootWindow (display.get()),
+                                                                   PluginEditor::width, PluginEditor::height)).has_value(); },
+                          20s))
+        << "no editor window in jalv's:\n" << jalv.output();
+
+    ToneLoop loop (client);
+    ASSERT_TRUE (loop.start());
+    ASSERT_TRUE (waitFor ([&] { return ports ("^Tavro.*:.*in").size() == 2; }, 10s));
+    for (const auto& in : ports ("^Tavro.*:.*in"))
+        EXPECT_EQ (jack_connect (client, jack_port_name (loop.source), in.c_str()), 0);
+
+    const auto window = std::to_string (*editor);
+    ASSERT_TRUE (runToEnd ({ "xdotool", "mousemove", "--sync", "--window", window, std::to_string (target.x),
+                             std::to_string (target.y) }));
+    std::this_thread::sleep_for (1s); // the editor is drawing the tone's meters by now
+
+    // Only a click that lands while a frame's round trip is under way was left unread, so there
+    // are many, at uneven moments.
+    constexpr int clicks = 40;
+    constexpr auto bound = 500ms;
+    juce::Random rnd (22);
+    std::vector<double> latenciesMs;
+    float value = dump.poll().back().value;
+    for (int i = 0; i < clicks; ++i)
+    {
+        std::this_thread::sleep_for (std::chrono::milliseconds (100 + rnd.nextInt (200)));
+        const auto reported = dump.poll().size();
+        value = value == 0.0f ? 1.0f : 0.0f;
+        const auto start = std::chrono::steady_clock::now();
+        ASSERT_TRUE (runToEnd ({ "xdotool", "click", "--delay", "0", "1" }));
+        const bool heard = waitFor (
+            [&]
+            {
+                const auto& all = dump.poll();
+                return all.size() > reported && all.back().value == value;
+            },
+            bound, 1ms);
+        if (! heard)
+        {
+            ADD_FAILURE() << "click " << i + 1 << " of " << clicks << " not in jalv's dump within "
+                          << bound.count() << " ms (its value " << value << ")";
+            break;
+        }
+        latenciesMs.push_back (std::chrono::duration<double, std::milli> (dump.poll().back().seen - start).count());
+    }
+    EXPECT_TRUE (jalv.running()) << jalv.output();
+    loop.stop();
+
+    if (! latenciesMs.empty())
+    {
+        auto sorted = latenciesMs;
+        std::sort (sorted.begin(), sorted.end());
+        std::cout << "click to jalv's patch:Set over " << sorted.size() << " clicks: median " << std::fixed
+                  << std::setprecision (1) << sorted[sorted.size() / 2] << " ms, worst " << sorted.back() << " ms\n";
+        RecordProperty ("median_ms", (int) std::lround (sorted[sorted.size() / 2]));
+        RecordProperty ("worst_ms", (int) std::lround (sorted.back()));
+    }
 }
