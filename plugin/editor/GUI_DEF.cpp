@@ -9,6 +9,7 @@
 namespace
 {
 namespace AL = ArtworkLayout;
+static_assert (AL::glyphCount == CharacterField2DDef::standardGlyphCount, "the font artwork holds the standard glyph map");
 
 constexpr int32_t glSrcAlpha = 0x0302, glOne = 1, glOneMinusSrcAlpha = 0x0303;
 
@@ -85,12 +86,12 @@ Def GUI_DEF::record (int imageIndex, const juce::String& name, juce::Rectangle<d
     d.bounds = bounds;
     d.areas = { area };
     d.textureRects = { texture };
-    d.filmStripModes = { (int32_t) mode };
-    d.xPositionMode = (int32_t) PositionMode::Fixed;
-    d.yPositionMode = (int32_t) PositionMode::Fixed;
-    d.widthMode = (int32_t) SizeMode::Fixed;
-    d.heightMode = (int32_t) SizeMode::Fixed;
-    d.views = { (int32_t) view };
+    d.filmStripModes = { mode };
+    d.xPositionMode = PositionMode::Fixed;
+    d.yPositionMode = PositionMode::Fixed;
+    d.widthMode = SizeMode::Fixed;
+    d.heightMode = SizeMode::Fixed;
+    d.views = { view };
     return d;
 }
 
@@ -235,7 +236,7 @@ void GUI_DEF::addButtons (int firstId, int lastId)
         jassert (row.id == elementCount);
         const auto area = row.drawn ? juce::Rectangle<int> (0, 0, row.bounds.getWidth(), row.bounds.getHeight()) : juce::Rectangle<int>();
         auto d = record<Button2DDef> (row.pair, row.name, row.bounds.toDouble(), area, row.texture, row.mode, row.view);
-        d.buttonType = (int32_t) row.type;
+        d.buttonType = row.type;
         d.recordUndo = row.recordUndo;
         d.handCursor = row.handCursor;
         d.audioParameterIndex = row.parameter;
@@ -278,8 +279,8 @@ void GUI_DEF::addVersionField()
     d.staticText = false;
     d.editable = false;
     d.recordUndo = false;
-    d.valueFormat = (int32_t) ValueFormat::FreeText;
-    d.justification = (int32_t) TextJustification::Centred;
+    d.valueFormat = ValueFormat::FreeText;
+    d.justification = TextJustification::Centred;
     append (textfieldDefs, std::move (d));
 }
 
@@ -401,7 +402,7 @@ void GUI_DEF::addSlidersAndFields()
         slider.framesPerColumn = s.perColumn;
         slider.recordUndo = true;
         slider.audioParameterIndex = s.parameter;
-        slider.orientation = 0;
+        slider.orientation = SliderOrientation::Vertical;
         slider.highlightImageIndex = AL::Pair::highlights;
         slider.highlightTextureRect = tex (s.highlight);
         append (sliderDefs, std::move (slider));
@@ -416,8 +417,8 @@ void GUI_DEF::addSlidersAndFields()
             unit.staticText = true;
             unit.editable = false;
             unit.recordUndo = false;
-            unit.valueFormat = (int32_t) ValueFormat::FreeText;
-            unit.justification = (int32_t) TextJustification::Right;
+            unit.valueFormat = ValueFormat::FreeText;
+            unit.justification = TextJustification::Right;
             append (textfieldDefs, std::move (unit));
         }
 
@@ -428,8 +429,8 @@ void GUI_DEF::addSlidersAndFields()
         value.staticText = false;
         value.editable = true;
         value.recordUndo = true;
-        value.valueFormat = (int32_t) ValueFormat::Decimal;
-        value.justification = (int32_t) TextJustification::Right;
+        value.valueFormat = ValueFormat::Decimal;
+        value.justification = TextJustification::Right;
         append (textfieldDefs, std::move (value));
     }
 }
@@ -456,9 +457,9 @@ void GUI_DEF::addLevelMeters()
         d.textureRects.push_back (tex (AL::meterClipTexel));
         d.stateCount = 100;
         d.meterChannel = m.channel;
-        d.barMode = 1;
+        d.barMode = MeterBarMode::CutToLevel;
         d.framesPerColumn = 1;
-        d.barDirection = 0;
+        d.barDirection = MeterBarDirection::Up;
         d.linkedMeters = { m.linked };
         append (levelmeterDefs, std::move (d));
     }
@@ -469,23 +470,24 @@ void GUI_DEF::addSignalLanes()
     struct LaneRow
     {
         juce::Rectangle<int> bounds;
-        int direction;
+        LaneDirection direction;
         std::vector<int32_t> parameters;
         std::vector<bool> states; // false: needs the switch on
     };
     constexpr int dry = 19, wet = 20, bypass = 22;
+    constexpr auto rightward = LaneDirection::LeftToRight, upward = LaneDirection::BottomToTop, downward = LaneDirection::TopToBottom;
     const LaneRow lanes[] = {
-        { { 275, 505, 600, 4 }, 1, { dry }, { false } },
-        { { 95, 505, 78, 4 }, 1, {}, {} },
-        { { 173, 505, 20, 4 }, 1, { bypass }, { false } },
-        { { 257, 505, 18, 4 }, 1, { bypass, dry }, { false, false } },
-        { { 323, 467, 4, 12 }, 3, {}, {} },
-        { { 324, 476, 51, 4 }, 1, {}, {} },
-        { { 372, 467, 4, 12 }, 2, {}, {} },
-        { { 845, 467, 4, 12 }, 3, { wet }, { false } },
-        { { 846, 476, 30, 4 }, 1, { wet }, { false } },
-        { { 170, 467, 4, 39 }, 2, {}, {} },
-        { { 275, 467, 4, 39 }, 3, { bypass, dry }, { true, false } },
+        { { 275, 505, 600, 4 }, rightward, { dry }, { false } },
+        { { 95, 505, 78, 4 }, rightward, {}, {} },
+        { { 173, 505, 20, 4 }, rightward, { bypass }, { false } },
+        { { 257, 505, 18, 4 }, rightward, { bypass, dry }, { false, false } },
+        { { 323, 467, 4, 12 }, downward, {}, {} },
+        { { 324, 476, 51, 4 }, rightward, {}, {} },
+        { { 372, 467, 4, 12 }, upward, {}, {} },
+        { { 845, 467, 4, 12 }, downward, { wet }, { false } },
+        { { 846, 476, 30, 4 }, rightward, { wet }, { false } },
+        { { 170, 467, 4, 39 }, upward, {}, {} },
+        { { 275, 467, 4, 39 }, downward, { bypass, dry }, { true, false } },
     };
     int number = 1;
     for (const auto& lane : lanes)
@@ -565,11 +567,13 @@ void GUI_DEF::addSpeakers()
 
 FilmStripImage2DDef::Placement GUI_DEF::speakerPath (int path)
 {
+    // π as the paths were drawn with it, to ten decimals.
+    constexpr double pathPi = 3.1415926535;
     // Speakers 11 to 16 are the inverted-polarity twins of 5 to 10.
     const auto p = path > 10 ? path - 6 : path;
     return [p] (int state, juce::Rectangle<double>& rect, float& alpha, int stateCount) {
         const auto a = stateCount > 1 ? (double) state / (double) (stateCount - 1) : 0.0;
-        const auto u = std::cos ((a - 0.5) * 0.5 * 3.1415926535);
+        const auto u = std::cos ((a - 0.5) * 0.5 * pathPi);
         auto x = rect.getX(), y = rect.getY();
         switch (p)
         {

@@ -17,7 +17,7 @@ enum class ButtonType : int32_t
 
 struct Button2DDef : CommonDef
 {
-    int32_t buttonType = (int32_t) ButtonType::Momentary;
+    ButtonType buttonType = ButtonType::Momentary;
     bool recordUndo = false;
     bool handCursor = false;
     int32_t audioParameterIndex = -1; // -1: a named action, sent under the element's name

@@ -18,7 +18,7 @@ void deleteLastFirst (List& list)
 
 bool listsView (const CommonDef& d, Views view)
 {
-    return std::find (d.views.begin(), d.views.end(), (int32_t) view) != d.views.end();
+    return std::find (d.views.begin(), d.views.end(), view) != d.views.end();
 }
 } // namespace
 

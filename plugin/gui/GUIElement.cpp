@@ -12,12 +12,8 @@ struct Span
 };
 
 // One axis of the layout rules: the new near and far edge for a change of the parent's size.
-Span layoutAxis (int32_t positionMode, int32_t sizeMode, Span current, double extent, double defined,
-                 double margin, double scale)
+Span layoutAxis (PositionMode pos, SizeMode size, Span current, double extent, double defined, double margin, double scale)
 {
-    const auto pos = (PositionMode) positionMode;
-    const auto size = (SizeMode) sizeMode;
-
     if (pos == PositionMode::AnchoredToFarEdge)
         return { (extent - margin) - defined, extent - margin };
 
@@ -81,8 +77,8 @@ juce::String CommonDef::check (int elementCount, int imagePairCount) const
         return who + "an element with an image needs at least one area and one texture rectangle";
 
     for (auto mode : filmStripModes)
-        if (mode < (int32_t) FilmStripMode::None || mode > (int32_t) FilmStripMode::Rows)
-            return who + "film-strip mode " + juce::String (mode) + " is not one of 0 to 4";
+        if (mode < FilmStripMode::None || mode > FilmStripMode::Rows)
+            return who + "film-strip mode " + juce::String ((int) mode) + " is not one of 0 to 4";
 
     return {};
 }
@@ -107,7 +103,7 @@ juce::String CommonDef::checkIndex (const char* field, int value, int count, con
 
 juce::String CommonDef::checkFirstFilmStrip (int frameCount, int framesPerColumn) const
 {
-    const auto mode = filmStripModes.empty() ? 0 : filmStripModes[0];
+    const auto mode = filmStripModes.empty() ? FilmStripMode::None : filmStripModes[0];
     const auto strip = OpenGLTextureAtlas::checkFilmStrip (mode, frameCount, framesPerColumn);
 
     return strip.isEmpty() ? juce::String() : describe() + "film strip: " + strip;
@@ -194,7 +190,7 @@ FilmStripMode GUIElement::filmStripModeOf (size_t i) const
         return FilmStripMode::None;
 
     const auto m = def->filmStripModes[i];
-    return m >= (int32_t) FilmStripMode::None && m <= (int32_t) FilmStripMode::Rows ? (FilmStripMode) m : FilmStripMode::None;
+    return m >= FilmStripMode::None && m <= FilmStripMode::Rows ? m : FilmStripMode::None;
 }
 
 void GUIElement::unfocusOnLeftPress (const juce::MouseEvent& event)
@@ -312,10 +308,10 @@ void GUIElement::parentBoundsChanged (double scaleX, double scaleY, juce::Rectan
     const auto definedW = def != nullptr ? def->bounds.getWidth() : bounds.getWidth();
     const auto definedH = def != nullptr ? def->bounds.getHeight() : bounds.getHeight();
 
-    const auto x = layoutAxis (def != nullptr ? def->xPositionMode : 0, def != nullptr ? def->widthMode : 0,
+    const auto x = layoutAxis (def != nullptr ? def->xPositionMode : PositionMode::Fixed, def != nullptr ? def->widthMode : SizeMode::Fixed,
                                { bounds.getX(), bounds.getRight() }, parentCanvas.getWidth(), definedW,
                                rightMargin, scaleX);
-    const auto y = layoutAxis (def != nullptr ? def->yPositionMode : 0, def != nullptr ? def->heightMode : 0,
+    const auto y = layoutAxis (def != nullptr ? def->yPositionMode : PositionMode::Fixed, def != nullptr ? def->heightMode : SizeMode::Fixed,
                                { bounds.getY(), bounds.getBottom() }, parentCanvas.getHeight(), definedH,
                                bottomMargin, scaleY);
 

@@ -25,6 +25,14 @@ enum class SizeMode : int32_t
     StretchedToFarEdge = 2 // keeps its distance from the parent's far edge
 };
 
+// Which element trees are shown: the main view is always there; the options overlay lies over
+// it across the whole canvas.
+enum class Views : int32_t
+{
+    Main = 0,
+    OptionsMenu = 1
+};
+
 // What a record's references are checked against; -1 skips that check.
 struct DefinitionLimits
 {
@@ -44,12 +52,12 @@ struct CommonDef
     juce::Rectangle<double> bounds; // unscaled pixels, relative to the parent's canvas; the defined size
     std::vector<juce::Rectangle<int>> areas;         // one per sub-image, element-local unscaled pixels
     std::vector<juce::Rectangle<float>> textureRects; // one per sub-image, high-resolution atlas pixels
-    std::vector<int32_t> filmStripModes;              // one FilmStripMode per sub-image
-    int32_t xPositionMode = (int32_t) PositionMode::Fixed;
-    int32_t yPositionMode = (int32_t) PositionMode::Fixed;
-    int32_t widthMode = (int32_t) SizeMode::Fixed;
-    int32_t heightMode = (int32_t) SizeMode::Fixed;
-    std::vector<int32_t> views;
+    std::vector<FilmStripMode> filmStripModes;        // one per sub-image
+    PositionMode xPositionMode = PositionMode::Fixed;
+    PositionMode yPositionMode = PositionMode::Fixed;
+    SizeMode widthMode = SizeMode::Fixed;
+    SizeMode heightMode = SizeMode::Fixed;
+    std::vector<Views> views;
     int32_t id = 0;
 
     // An empty string when the record can be built and laid out, else the first fault found.

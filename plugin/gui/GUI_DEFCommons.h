@@ -15,14 +15,6 @@
 #include <cstdint>
 #include <vector>
 
-// Which element trees are shown: the main view is always there; the options overlay lies over
-// it across the whole canvas.
-enum class Views : int32_t
-{
-    Main = 0,
-    OptionsMenu = 1
-};
-
 // The tables a product GUI is built from: the atlas pairs and one vector of records per element
 // kind. The product's definition fills them in its constructor; they never change afterwards,
 // because elements keep pointers into them.

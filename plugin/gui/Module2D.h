@@ -15,7 +15,7 @@ enum class ModuleArrangement : int32_t
 
 struct Module2DDef : CommonDef
 {
-    int32_t arrangement = (int32_t) ModuleArrangement::ColumnsFirstLeft;
+    ModuleArrangement arrangement = ModuleArrangement::ColumnsFirstLeft;
     std::vector<int32_t> firstSideParts;  // indices into areas (size) and textureRects (picture)
     std::vector<int32_t> secondSideParts;
 

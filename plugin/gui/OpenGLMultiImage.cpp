@@ -14,6 +14,11 @@ namespace
 {
 constexpr size_t vertexStride = sizeof (Vertex);
 
+// The scene: quads lie in the plane z = 0, cameraDistance units in front of the eye, with the
+// component's centre on the axis; one unit there is pixelsPerUnit component pixels.
+constexpr double pixelsPerUnit = 150.0;
+constexpr float nearPlane = 4.0f, farPlane = 30.0f, cameraDistance = 10.0f;
+
 // GL objects can only be freed with their own context current; elsewhere they were already
 // released when the context closed, and whatever is left is abandoned rather than freed
 // through a context that is not there.
@@ -104,22 +109,23 @@ void OpenGLMultiImage::makeProjection (float w, float h, float projection[16], f
     if (w <= 0.0f || h <= 0.0f)
         return; // no size yet: nothing sensible to project onto
 
-    const float k = 1.0f / 750.0f;
-    const float a = k * w;
+    // The frustum (left -a, right a, bottom -b, top b at the near plane) that shows the
+    // component whole in the plane of the quads: its half-width there is w / 2 pixels.
+    constexpr float nearHalfWidthPerPixel = nearPlane / (2.0f * (float) pixelsPerUnit * cameraDistance); // 1 / 750
+    const float a = nearHalfWidthPerPixel * w;
     const float b = a * (h / w);
 
     for (int i = 0; i < 16; ++i)
         projection[i] = 0.0f;
 
-    // Frustum left -a, right a, bottom -b, top b, near 4, far 30.
-    projection[0] = 8.0f / (2.0f * a);
-    projection[5] = 8.0f / (2.0f * b);
-    projection[10] = -34.0f / 26.0f;
+    projection[0] = 2.0f * nearPlane / (2.0f * a);
+    projection[5] = 2.0f * nearPlane / (2.0f * b);
+    projection[10] = -(farPlane + nearPlane) / (farPlane - nearPlane);
     projection[11] = -1.0f;
-    projection[14] = -240.0f / 26.0f;
+    projection[14] = -2.0f * farPlane * nearPlane / (farPlane - nearPlane);
 
     setIdentity (view);
-    view[14] = -10.0f;
+    view[14] = -cameraDistance;
 }
 
 OpenGLMultiImage::OpenGLMultiImage (OpenGLTextureAtlasDef* highResDef, OpenGLTextureAtlasDef* lowResDef,
@@ -186,7 +192,7 @@ int OpenGLMultiImage::validSubMesh (int subMesh) const
 int OpenGLMultiImage::addSubMesh (const juce::Rectangle<float>& textureRect, FilmStripMode mode, int frameCount,
                                   int framesPerColumn, bool halveForLowRes, const juce::Rectangle<double>& clipRect)
 {
-    const auto problem = OpenGLTextureAtlas::checkFilmStrip ((int) mode, frameCount, framesPerColumn);
+    const auto problem = OpenGLTextureAtlas::checkFilmStrip (mode, frameCount, framesPerColumn);
 
     if (problem.isNotEmpty())
     {
@@ -358,8 +364,8 @@ void OpenGLMultiImage::calculateMatricesLocked (int subMesh)
         }
 
         setIdentity (s.translation);
-        s.translation[12] = (float) (tx / 150.0);
-        s.translation[13] = (float) (ty / 150.0);
+        s.translation[12] = (float) (tx / pixelsPerUnit);
+        s.translation[13] = (float) (ty / pixelsPerUnit);
         s.translation[14] = 0.0f;
     }
 
@@ -415,17 +421,17 @@ Mesh OpenGLMultiImage::buildMeshLocked() const
 
         if (centred)
         {
-            left = (float) (-w / 300.0);
-            right = (float) (w / 300.0);
-            top = (float) (-h / 300.0);
-            bottom = (float) (h / 300.0);
+            left = (float) (-w / (2.0 * pixelsPerUnit));
+            right = (float) (w / (2.0 * pixelsPerUnit));
+            top = (float) (-h / (2.0 * pixelsPerUnit));
+            bottom = (float) (h / (2.0 * pixelsPerUnit));
         }
         else
         {
-            left = (float) ((x - W / 2.0) / 150.0);
-            right = (float) ((x + w - W / 2.0) / 150.0);
-            top = (float) ((y - H / 2.0) / 150.0);
-            bottom = (float) ((y + h - H / 2.0) / 150.0);
+            left = (float) ((x - W / 2.0) / pixelsPerUnit);
+            right = (float) ((x + w - W / 2.0) / pixelsPerUnit);
+            top = (float) ((y - H / 2.0) / pixelsPerUnit);
+            bottom = (float) ((y + h - H / 2.0) / pixelsPerUnit);
         }
 
         juce::Rectangle<float> t;

@@ -31,7 +31,7 @@ juce::RectangleList<int> coveredAreas (const GUI_DEFCommons& def)
     juce::RectangleList<int> covered;
     def.forEachRecord ([&] (const CommonDef& r)
     {
-        const bool main = std::find (r.views.begin(), r.views.end(), (int32_t) Views::Main) != r.views.end();
+        const bool main = std::find (r.views.begin(), r.views.end(), Views::Main) != r.views.end();
         if (main && r.id != def.imageDefs.front().id && strips.count (r.id) == 0)
             covered.add (r.bounds.getSmallestIntegerContainer().expanded (4));
     });

@@ -32,7 +32,7 @@ std::vector<SubImage> drawnSubImages (const GUI_DEFCommons& def)
     auto add = [&] (const CommonDef& d, size_t i, int frames, int perColumn, bool halve) {
         if (d.areas[i].isEmpty())
             return; // an element that only takes clicks draws nothing
-        subs.push_back ({ d.imageIndex, d.textureRects[i], (FilmStripMode) d.filmStripModes[juce::jmin (i, d.filmStripModes.size() - 1)],
+        subs.push_back ({ d.imageIndex, d.textureRects[i], d.filmStripModes[juce::jmin (i, d.filmStripModes.size() - 1)],
                           frames, perColumn, halve, d.name });
     };
     auto highlight = [&] (const CommonDef& d, int pair, juce::Rectangle<float> rect) {
@@ -44,7 +44,7 @@ std::vector<SubImage> drawnSubImages (const GUI_DEFCommons& def)
         add (d, 0, 1, 1, true);
     for (auto& d : def.buttonDefs)
     {
-        const auto four = d.buttonType != (int32_t) ButtonType::Toggle && d.buttonType != (int32_t) ButtonType::Momentary;
+        const auto four = d.buttonType != ButtonType::Toggle && d.buttonType != ButtonType::Momentary;
         add (d, 0, four ? 4 : 2, four ? 4 : 2, true);
         highlight (d, d.highlightImageIndex, d.highlightTextureRect);
     }

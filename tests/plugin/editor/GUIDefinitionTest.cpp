@@ -110,9 +110,10 @@ TEST (GUIDefinitionTable, EveryRecordIsARootWithFixedLayoutAndOneView)
     definition().forEachRecord ([&] (const CommonDef& d) {
         EXPECT_EQ (d.parentId, -1) << d.name;
         EXPECT_FALSE (d.clipsChildren) << d.name;
-        EXPECT_EQ (d.xPositionMode + d.yPositionMode + d.widthMode + d.heightMode, 0) << d.name;
+        EXPECT_TRUE (d.xPositionMode == PositionMode::Fixed && d.yPositionMode == PositionMode::Fixed) << d.name;
+        EXPECT_TRUE (d.widthMode == SizeMode::Fixed && d.heightMode == SizeMode::Fixed) << d.name;
         ASSERT_EQ (d.views.size(), 1u) << d.name;
-        EXPECT_EQ (d.views[0], overlay.count (d.id) ? 1 : 0) << d.name;
+        EXPECT_EQ (d.views[0], overlay.count (d.id) ? Views::OptionsMenu : Views::Main) << d.name;
         const auto subImages = d.id >= 77 && d.id <= 80 ? 2u : 1u; // the level meters: bar and clip mark
         EXPECT_EQ (d.areas.size(), subImages) << d.name;
         EXPECT_EQ (d.textureRects.size(), subImages) << d.name;

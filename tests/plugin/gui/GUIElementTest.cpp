@@ -116,8 +116,8 @@ TEST_P (LayoutModes, MoveTheEdgesOnBothAxes)
     {
         auto& e = make (vertical ? Rect (0, 100, 10, 50) : Rect (100, 0, 50, 10), (int) elements.size());
         auto& d = *e.def;
-        (vertical ? d.yPositionMode : d.xPositionMode) = c.positionMode;
-        (vertical ? d.heightMode : d.widthMode) = c.sizeMode;
+        (vertical ? d.yPositionMode : d.xPositionMode) = (PositionMode) c.positionMode;
+        (vertical ? d.heightMode : d.widthMode) = (SizeMode) c.sizeMode;
         e.setElementBounds (vertical ? Rect (0, 100, 10, 80) : Rect (100, 0, 80, 10));
         (vertical ? e.bottomMargin : e.rightMargin) = 20.0;
 
@@ -211,7 +211,7 @@ TEST_F (Elements, ScaleFactorsLeftByBoundsChangedReachTheChildren)
 {
     auto& p = make ({ 0, 0, 100, 100 }, 0);
     auto& c = make ({ 10, 0, 20, 20 }, 1, 0);
-    c.def->xPositionMode = (int32_t) PositionMode::Scaled;
+    c.def->xPositionMode = PositionMode::Scaled;
     p.overrideScaleX = 3.0;
     build (p);
     EXPECT_DOUBLE_EQ (c.bounds.getX(), 30.0);
@@ -327,7 +327,7 @@ TEST (CommonDefCheck, RefusesRecordsThatCannotBeBuilt)
         d.bounds = { 0, 0, 10, 10 };
         d.areas = { { 0, 0, 10, 10 } };
         d.textureRects = { { 0, 0, 20, 20 } };
-        d.filmStripModes = { 2 };
+        d.filmStripModes = { FilmStripMode::ColumnsMirrored };
         return d;
     };
 
@@ -350,7 +350,7 @@ TEST (CommonDefCheck, RefusesRecordsThatCannotBeBuilt)
         { "image below -1", [] (CommonDef& d) { d.imageIndex = -2; }, "imageIndex" },
         { "no image", [] (CommonDef& d) { d.imageIndex = -1; d.areas.clear(); d.textureRects.clear(); }, nullptr },
         { "image without texture rectangles", [] (CommonDef& d) { d.textureRects.clear(); }, "at least one area" },
-        { "unknown film-strip mode", [] (CommonDef& d) { d.filmStripModes = { 0, 5 }; }, "film-strip mode 5" },
+        { "unknown film-strip mode", [] (CommonDef& d) { d.filmStripModes = { FilmStripMode::None, (FilmStripMode) 5 }; }, "film-strip mode 5" },
     };
 
     for (auto& c : cases)

@@ -150,7 +150,7 @@ namespace
 {
 template <typename Def>
 Def record (const char* name, int imageIndex, juce::Rectangle<double> bounds, juce::Rectangle<int> area,
-            std::vector<juce::Rectangle<float>> textures, int parentId = -1, int view = 0)
+            std::vector<juce::Rectangle<float>> textures, int parentId = -1, Views view = Views::Main)
 {
     Def d;
     d.name = name;
@@ -158,7 +158,7 @@ Def record (const char* name, int imageIndex, juce::Rectangle<double> bounds, ju
     d.bounds = bounds;
     d.areas = { area };
     d.textureRects = std::move (textures);
-    d.filmStripModes = { 0 };
+    d.filmStripModes = { FilmStripMode::None };
     d.parentId = parentId;
     d.views = { view };
     return d;
@@ -208,8 +208,8 @@ SyntheticDefinition::SyntheticDefinition()
 
     // Columns strips are given at half their atlas x.
     auto toggle = record<Button2DDef> ("toggle", 1, { 130, 10, 20, 20 }, { 0, 0, 20, 20 }, { { 40, 0, 16, 32 } });
-    toggle.filmStripModes = { 1 };
-    toggle.buttonType = (int32_t) ButtonType::Toggle;
+    toggle.filmStripModes = { FilmStripMode::Columns };
+    toggle.buttonType = ButtonType::Toggle;
     toggle.audioParameterIndex = onOff;
     toggle.recordUndo = true;
     toggle.highlightImageIndex = 3;
@@ -217,15 +217,15 @@ SyntheticDefinition::SyntheticDefinition()
     add (buttonDefs, toggle);
 
     auto action = record<Button2DDef> ("action", 1, { 155, 10, 20, 20 }, { 0, 0, 20, 20 }, { { 48, 0, 16, 32 } });
-    action.filmStripModes = { 1 };
-    action.buttonType = (int32_t) ButtonType::Momentary;
+    action.filmStripModes = { FilmStripMode::Columns };
+    action.buttonType = ButtonType::Momentary;
     action.highlightImageIndex = 3;
     add (buttonDefs, action);
 
     auto value = record<Textfield2DDef> ("mix value", 2, { 10, 40, 40, 8 }, { 0, 0, 40, 8 }, { { 0, 0, 1504, 16 } });
     value.maxCharacters = 5;
-    value.justification = (int32_t) TextJustification::Right;
-    value.valueFormat = (int32_t) ValueFormat::Decimal;
+    value.justification = TextJustification::Right;
+    value.valueFormat = ValueFormat::Decimal;
     value.decimals = 1;
     value.editable = true;
     value.recordUndo = true;
@@ -236,7 +236,7 @@ SyntheticDefinition::SyntheticDefinition()
     auto unit = record<Textfield2DDef> ("unit", 2, { 55, 40, 24, 8 }, { 0, 0, 24, 8 }, { { 0, 0, 1504, 16 } });
     unit.maxCharacters = 3;
     unit.staticText = true;
-    unit.justification = (int32_t) TextJustification::Right;
+    unit.justification = TextJustification::Right;
     unit.suffix = " %";
     add (textfieldDefs, unit);
 
@@ -251,13 +251,13 @@ SyntheticDefinition::SyntheticDefinition()
         auto meter = record<Levelmeter2DDef> (name, 0, { x, 10, 6, 40 }, { 0, 10, 6, 30 }, { cellRect (0, 1), cellRect (1, 1) });
         meter.areas.push_back ({ 0, 0, 6, 6 });
         meter.stateCount = 11;
-        meter.barMode = 1;
+        meter.barMode = MeterBarMode::CutToLevel;
         meter.linkedMeters = { linked };
         add (levelmeterDefs, meter);
     }
 
     auto lane = record<SignalLane2DDef> ("lane", 0, { 10, 60, 40, 4 }, { 0, 0, 40, 4 }, { cellRect (2, 1) });
-    lane.laneDirection = 1;
+    lane.laneDirection = LaneDirection::LeftToRight;
     lane.segmentSize = 4;
     lane.pulseLength = 20.0f;
     lane.pulseSpeed = 1.0f;
@@ -285,11 +285,11 @@ SyntheticDefinition::SyntheticDefinition()
     add (labelDefs, caption);
 
     add (imageDefs, record<Image2DDef> ("overlay", 0, { 0, 90, 240, 30 }, { 0, 0, 240, 30 }, { cellRect (7, 1) }, -1,
-                                        (int) Views::OptionsMenu));
+                                        Views::OptionsMenu));
 
     auto version = record<Textfield2DDef> ("Versionstring", 2, { 150, 76, 80, 8 }, { 0, 0, 80, 8 }, { { 0, 0, 1504, 16 } });
     version.maxCharacters = 10;
-    version.justification = (int32_t) TextJustification::Centred;
+    version.justification = TextJustification::Centred;
     version.prefix = "V: ";
     add (textfieldDefs, version);
 }

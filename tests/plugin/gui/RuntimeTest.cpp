@@ -84,9 +84,9 @@ struct ParentAndChild : Definition
             d->textureRects = { { 0, 0, 16, 16 } };
         }
         a.name = "parent";
-        a.views = { parentView };
+        a.views = { (Views) parentView };
         b.name = "child";
-        b.views = { childView };
+        b.views = { (Views) childView };
         b.parentId = childParent;
         add (imageDefs, a);
         add (imageDefs, b);
@@ -111,8 +111,8 @@ TEST (Runtime, AnElementIsShownOnlyWhenItsWholeChainBelongsToTheView)
 TEST (Runtime, ResizingScalesAgainstTheMinimumSize)
 {
     auto def = std::make_unique<ParentAndChild> (0, 0, -1);
-    def->imageDefs[0].xPositionMode = (int32_t) PositionMode::Scaled;
-    def->imageDefs[0].widthMode = (int32_t) SizeMode::Scaled;
+    def->imageDefs[0].xPositionMode = PositionMode::Scaled;
+    def->imageDefs[0].widthMode = SizeMode::Scaled;
     Runtime rt (std::move (def));
     rt.gui->minimumSize = { 970, 574 };
     rt.gui->setSize (972, 574);
