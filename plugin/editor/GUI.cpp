@@ -2,6 +2,7 @@
 
 #include "dsp/AudioFX.h"
 #include "processor/AudioFXParameter.h"
+#include "processor/ElementNames.h"
 #include "processor/PluginProcessorCommons.h"
 #include "processor/PresetManager.h"
 #include "processor/StateManager.h"
@@ -24,10 +25,10 @@ void GUI::build()
     createGUI();
 
     for (auto& b : buttonElements)
-        if (slotButton == nullptr && b->def != nullptr && b->def->name == "ab")
+        if (slotButton == nullptr && b->def != nullptr && b->def->name == ElementNames::slot)
             slotButton = b.get();
     for (auto& l : labelElements)
-        if (presetLabel == nullptr && l->def != nullptr && l->def->name == "presetDisplay")
+        if (presetLabel == nullptr && l->def != nullptr && l->def->name == ElementNames::presetName)
             presetLabel = l.get();
 }
 

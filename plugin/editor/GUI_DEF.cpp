@@ -1,5 +1,6 @@
 #include "editor/GUI_DEF.h"
 
+#include "processor/ElementNames.h"
 #include "resources/ArtworkLayout.h"
 #include "resources/images.h"
 #include "resources/kwimages.h"
@@ -9,6 +10,7 @@
 namespace
 {
 namespace AL = ArtworkLayout;
+namespace Name = ElementNames;
 static_assert (AL::glyphCount == CharacterField2DDef::standardGlyphCount, "the font artwork holds the standard glyph map");
 
 constexpr int32_t glSrcAlpha = 0x0302, glOne = 1, glOneMinusSrcAlpha = 0x0303;
@@ -208,20 +210,20 @@ const std::vector<ButtonRow>& buttonRows()
         { 16, "EQ on/off", mainView, AL::Pair::buttons, { 706, 416, 64, 44 }, true, cols, toggle, 18, true, false, keyColumn (Col::colour) },
         { 17, "Dry On/Off", mainView, AL::Pair::buttons, { 886, 485, 64, 44 }, true, cols, toggle, 19, true, false, keyColumn (Col::dry) },
         { 18, "Wet on/off", mainView, AL::Pair::buttons, { 886, 425, 64, 44 }, true, cols, toggle, 20, true, false, keyColumn (Col::wet) },
-        { 19, "setup", mainView, AL::Pair::buttons, { 726, 15, 64, 44 }, true, cols, momentary, -1, false, false, keyColumn (Col::setup) },
-        { 20, "splash", mainView, AL::Pair::buttons, { 800, 15, 165, 44 }, false, cols, momentary, -1, false, false, keyColumn (Col::setup) },
-        { 21, "splash", mainView, AL::Pair::buttons, { 0, 15, 200, 44 }, false, cols, momentary, -1, false, false, keyColumn (Col::setup) },
-        { 22, "ab", mainView, AL::Pair::buttons, { 501, 15, 64, 44 }, true, cols, toggle, -1, false, false, keyColumn (Col::ab) },
-        { 24, "presetDisplay", mainView, AL::Pair::tiltKnob, { 253, 15, 192, 44 }, false, rows, fourFrame, -1, false, false, clickArea },
-        { 25, "presetPrevious", mainView, AL::Pair::presetLeft, { 209, 15, 44, 44 }, true, cols, fourFrame, -1, false, false, presetArrow },
-        { 26, "presetNext", mainView, AL::Pair::presetRight, { 445, 15, 44, 44 }, true, cols, fourFrame, -1, false, false, presetArrow },
-        { 27, "undo", mainView, AL::Pair::buttons, { 576, 15, 64, 44 }, true, cols, momentary, -1, false, false, keyColumn (Col::undo) },
-        { 28, "redo", mainView, AL::Pair::buttons, { 651, 15, 64, 44 }, true, cols, momentary, -1, false, false, keyColumn (Col::redo) },
-        { 29, "close setup", overlay, AL::Pair::buttons, { 0, 0, 970, 550 }, false, cols, momentary, -1, false, false, keyColumn (Col::setup) },
-        { 30, "velmorand", overlay, AL::Pair::fontOverlay, { 462, 308, 180, 20 }, false, rows, fourFrame, -1, false, true, clickArea },
-        { 31, "homepage", overlay, AL::Pair::fontOverlay, { 397, 450, 180, 20 }, false, rows, fourFrame, -1, false, true, clickArea },
-        { 110, "QD", mainView, AL::Pair::brandBar, { 0, 550, 120, 24 }, true, cols, momentary, -1, false, true, tex (AL::brandButtonRect (AL::brandLogoFrames)) },
-        { 111, "QD_Help", mainView, AL::Pair::brandBar, { 946, 550, 24, 24 }, true, cols, momentary, -1, false, false, tex (AL::brandButtonRect (AL::brandHelpFrames)) },
+        { 19, Name::setupMenu, mainView, AL::Pair::buttons, { 726, 15, 64, 44 }, true, cols, momentary, -1, false, false, keyColumn (Col::setup) },
+        { 20, Name::openOverlay, mainView, AL::Pair::buttons, { 800, 15, 165, 44 }, false, cols, momentary, -1, false, false, keyColumn (Col::setup) },
+        { 21, Name::openOverlay, mainView, AL::Pair::buttons, { 0, 15, 200, 44 }, false, cols, momentary, -1, false, false, keyColumn (Col::setup) },
+        { 22, Name::slot, mainView, AL::Pair::buttons, { 501, 15, 64, 44 }, true, cols, toggle, -1, false, false, keyColumn (Col::ab) },
+        { 24, Name::presetName, mainView, AL::Pair::tiltKnob, { 253, 15, 192, 44 }, false, rows, fourFrame, -1, false, false, clickArea },
+        { 25, Name::previousPreset, mainView, AL::Pair::presetLeft, { 209, 15, 44, 44 }, true, cols, fourFrame, -1, false, false, presetArrow },
+        { 26, Name::nextPreset, mainView, AL::Pair::presetRight, { 445, 15, 44, 44 }, true, cols, fourFrame, -1, false, false, presetArrow },
+        { 27, Name::undo, mainView, AL::Pair::buttons, { 576, 15, 64, 44 }, true, cols, momentary, -1, false, false, keyColumn (Col::undo) },
+        { 28, Name::redo, mainView, AL::Pair::buttons, { 651, 15, 64, 44 }, true, cols, momentary, -1, false, false, keyColumn (Col::redo) },
+        { 29, Name::closeOverlay, overlay, AL::Pair::buttons, { 0, 0, 970, 550 }, false, cols, momentary, -1, false, false, keyColumn (Col::setup) },
+        { 30, Name::designerLink, overlay, AL::Pair::fontOverlay, { 462, 308, 180, 20 }, false, rows, fourFrame, -1, false, true, clickArea },
+        { 31, Name::homepageLink, overlay, AL::Pair::fontOverlay, { 397, 450, 180, 20 }, false, rows, fourFrame, -1, false, true, clickArea },
+        { 110, Name::brandLogo, mainView, AL::Pair::brandBar, { 0, 550, 120, 24 }, true, cols, momentary, -1, false, true, tex (AL::brandButtonRect (AL::brandLogoFrames)) },
+        { 111, Name::help, mainView, AL::Pair::brandBar, { 946, 550, 24, 24 }, true, cols, momentary, -1, false, false, tex (AL::brandButtonRect (AL::brandHelpFrames)) },
     };
     return table;
 }
@@ -249,7 +251,7 @@ void GUI_DEF::addButtons (int firstId, int lastId)
 
 void GUI_DEF::addPresetLabel()
 {
-    auto d = record<Label2DDef> (-1, "presetDisplay", box (254, 30, 192, 18), { 0, 0, 192, 18 }, {}, FilmStripMode::None);
+    auto d = record<Label2DDef> (-1, Name::presetName, box (254, 30, 192, 18), { 0, 0, 192, 18 }, {}, FilmStripMode::None);
     d.justification = juce::Justification::centred;
     d.font = juce::Font ("Helvetica", 13.0f, juce::Font::plain);
     d.textColour = juce::Colour ((juce::uint8) 255, 255, 255, (juce::uint8) 210);
@@ -272,7 +274,7 @@ Textfield2DDef fieldCommons (Textfield2DDef d, int maxCharacters, int decimals, 
 
 void GUI_DEF::addVersionField()
 {
-    auto d = record<Textfield2DDef> (AL::Pair::fontOverlay, "Versionstring", box (880, 520, 70, 22), { 0, 0, 70, 14 }, fontRow,
+    auto d = record<Textfield2DDef> (AL::Pair::fontOverlay, Name::versionText, box (880, 520, 70, 22), { 0, 0, 70, 14 }, fontRow,
                                      FilmStripMode::None, Views::OptionsMenu);
     d = fieldCommons (std::move (d), 10, 0, -1);
     d.prefix = "V: ";

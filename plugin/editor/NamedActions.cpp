@@ -1,5 +1,6 @@
 #include "editor/NamedActions.h"
 
+#include "processor/ElementNames.h"
 #include "processor/PluginProcessorCommons.h"
 #include "processor/PresetManager.h"
 #include "processor/StateManager.h"
@@ -20,9 +21,9 @@ void NamedActions::perform (const juce::String& name)
     auto* presets = processor.presetManager.get();
     auto* state = processor.stateManager.get();
 
-    if (name == "splash")
+    if (name == ElementNames::openOverlay)
         showView (Views::OptionsMenu);
-    else if (name == "setup")
+    else if (name == ElementNames::setupMenu)
     {
         juce::WeakReference<NamedActions> self (this);
         desktop().showMenu (makeSetupMenu(), [self] (int id)
@@ -31,21 +32,21 @@ void NamedActions::perform (const juce::String& name)
                 self->setupMenuChosen (id);
         });
     }
-    else if (name == "close setup")
+    else if (name == ElementNames::closeOverlay)
         showView (baseView());
-    else if (name == "presetDisplay" && presets != nullptr)
+    else if (name == ElementNames::presetName && presets != nullptr)
         presets->loadFromPresetList();
-    else if ((name == "presetNext" || name == "presetPrevious") && presets != nullptr)
-        presets->loadAdjacentPreset (name == "presetNext");
-    else if (name == "ab" && state != nullptr)
+    else if ((name == ElementNames::nextPreset || name == ElementNames::previousPreset) && presets != nullptr)
+        presets->loadAdjacentPreset (name == ElementNames::nextPreset);
+    else if (name == ElementNames::slot && state != nullptr)
         state->switchSlot();
-    else if (name == "undo" && state != nullptr)
+    else if (name == ElementNames::undo && state != nullptr)
         state->undo();
-    else if (name == "redo" && state != nullptr)
+    else if (name == ElementNames::redo && state != nullptr)
         state->redo();
-    else if (name == "velmorand")
+    else if (name == ElementNames::designerLink)
         desktop().openURL (juce::URL (designerPage));
-    else if (name == "homepage")
+    else if (name == ElementNames::homepageLink)
         desktop().openURL (juce::URL (homePage));
 }
 

@@ -1,6 +1,7 @@
 #include "gui/GUICommons.h"
 
 #include "processor/AudioFXParameter.h"
+#include "processor/ElementNames.h"
 #include "processor/PluginProcessorCommons.h"
 #include "processor/ProductFolders.h"
 #include "processor/StateManager.h"
@@ -325,7 +326,7 @@ void GUICommons::updateGUI()
 
     if (tickCount == 2)
         for (auto& e : textfieldElements)
-            if (e->getName() == "Versionstring")
+            if (e->getName() == ElementNames::versionText)
                 e->setTextValue (versionString);
 
     for (auto& e : textfieldElements) e->update();
@@ -353,9 +354,9 @@ void GUICommons::receive (ParamStructType* record)
 
     if (record->audioParameterIndex == -1)
     {
-        if (record->elementName == "QD")
+        if (record->elementName == ElementNames::brandLogo)
             openLink (getHelpLink (4)); // the home page, like the menu's website item
-        else if (record->elementName == "QD_Help")
+        else if (record->elementName == ElementNames::help)
             showHelpMenu();
         else
             receiveData (record);

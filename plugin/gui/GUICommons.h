@@ -137,7 +137,7 @@ public:
 
     // The size the layout scales against; (0, 0) takes the size at createGUI.
     juce::Point<int> minimumSize;
-    // Written into the "Versionstring" text fields on the second ready tick.
+    // Written into the version text fields (ElementNames::versionText) on the second ready tick.
     juce::String versionString { JucePlugin_VersionString };
     // The help menu's manual; empty takes the installed place.
     juce::File manualFile;

@@ -1,5 +1,6 @@
 #include "processor/PresetManager.h"
 
+#include "processor/ElementNames.h"
 #include "processor/FileReplacer.h"
 #include "processor/PluginProcessorCommons.h"
 #include "processor/StateManager.h"
@@ -204,11 +205,11 @@ void PresetManager::receive (ParamStructType* record)
 {
     if (record == nullptr)
         return;
-    if (record->elementName == "save preset")
+    if (record->elementName == ElementNames::savePreset)
         savePreset();
-    if (record->elementName == "load preset")
+    if (record->elementName == ElementNames::loadPreset)
         loadPreset();
-    if (record->elementName == "presetDisplay")
+    if (record->elementName == ElementNames::presetName)
         loadFromPresetList();
 }
 

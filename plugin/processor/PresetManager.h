@@ -50,7 +50,7 @@ public:
     // group in name order; ids from nextId on, one entry in paths per id.
     static void fillPresetMenu (juce::PopupMenu* menu, juce::File& folder, juce::Array<juce::String>& paths, int& nextId);
 
-    // "save preset", "load preset" and "presetDisplay".
+    // The actions ElementNames::savePreset, loadPreset and presetName (the preset menu).
     void receive (ParamStructType* record) override;
 
     // The preset menu as loadFromPresetList shows it; paths[id - 1] is the file of item id.
