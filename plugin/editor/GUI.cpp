@@ -24,10 +24,10 @@ void GUI::build()
                                               [this] { return (Views) baseView; });
     createGUI();
 
-    for (auto& b : buttonElements)
+    for (auto& b : elementsOf<Button2D>())
         if (slotButton == nullptr && b->def != nullptr && b->def->name == ElementNames::slot)
             slotButton = b.get();
-    for (auto& l : labelElements)
+    for (auto& l : elementsOf<Label2D>())
         if (presetLabel == nullptr && l->def != nullptr && l->def->name == ElementNames::presetName)
             presetLabel = l.get();
 }
@@ -72,7 +72,7 @@ void GUI::updateMeters()
     if (engine == nullptr)
         return;
 
-    for (auto& meter : levelmeterElements)
+    for (auto& meter : elementsOf<Levelmeter2D>())
     {
         // A hidden meter leaves its peak for the next one that shows it.
         if (! meter->visible || meter->def == nullptr)
@@ -93,9 +93,9 @@ void GUI::updateMeters()
 void GUI::updateLanes()
 {
     // The lanes show the signal's flow: with no signal there is none to show.
-    const bool flowing = std::any_of (levelmeterElements.begin(), levelmeterElements.end(),
+    const bool flowing = std::any_of (elementsOf<Levelmeter2D>().begin(), elementsOf<Levelmeter2D>().end(),
                                       [] (const auto& meter) { return meter->level > signalFloor; });
-    for (auto& lane : signalLaneElements)
+    for (auto& lane : elementsOf<SignalLane2D>())
         lane->pulsing = flowing;
 }
 
@@ -141,10 +141,10 @@ SpeakerAnimation::Inputs GUI::readSpeakerInputs() const
 void GUI::updateSpeakers()
 {
     const auto frame = SpeakerAnimation::compute (readSpeakerInputs());
-    const auto count = std::min (filmStripElements.size(), (size_t) SpeakerAnimation::numSpeakers);
+    const auto count = std::min (elementsOf<FilmStripImage2D>().size(), (size_t) SpeakerAnimation::numSpeakers);
     for (size_t k = 0; k < count; ++k)
     {
-        auto& strip = *filmStripElements[k];
+        auto& strip = *elementsOf<FilmStripImage2D>()[k];
         strip.position = frame.positions[k];
         // Speakers 1 and 2 keep the opacity they start with.
         if (k >= 2 && strip.alpha != frame.opacities[k])

@@ -153,23 +153,23 @@ GUI_DEF::GUI_DEF()
 
 void GUI_DEF::addImages()
 {
-    append (imageDefs, record<Image2DDef> (AL::Pair::background, "main background", box (0, 0, 970, 550), { 0, 0, 970, 550 },
+    append (definitionsOf<Image2D>(), record<Image2DDef> (AL::Pair::background, "main background", box (0, 0, 970, 550), { 0, 0, 970, 550 },
                                            tex (0, 0, 1940, 1100), FilmStripMode::None));
     for (int i = 0; i < 4; ++i)
     {
         const auto& clip = AL::meters[i].clip;
-        append (imageDefs, record<Image2DDef> (AL::Pair::clipMask, ("level meter clip mask " + juce::String (i + 1)),
+        append (definitionsOf<Image2D>(), record<Image2DDef> (AL::Pair::clipMask, ("level meter clip mask " + juce::String (i + 1)),
                                                box (clip.x, clip.y, clip.w, clip.h), { 0, 0, clip.w, clip.h }, tex (AL::clipMask),
                                                FilmStripMode::None));
     }
     for (int i = 0; i < 4; ++i)
     {
         const auto& bar = AL::meters[i].bar;
-        append (imageDefs, record<Image2DDef> (AL::Pair::barMask, ("level meter mask " + juce::String (i + 1)),
+        append (definitionsOf<Image2D>(), record<Image2DDef> (AL::Pair::barMask, ("level meter mask " + juce::String (i + 1)),
                                                box (bar.x, bar.y, bar.w, bar.h), { 0, 0, bar.w, bar.h }, tex (AL::barMask),
                                                FilmStripMode::None));
     }
-    append (imageDefs, record<Image2DDef> (AL::Pair::optionsBackground, "options menu background", box (0, 0, 970, 550),
+    append (definitionsOf<Image2D>(), record<Image2DDef> (AL::Pair::optionsBackground, "options menu background", box (0, 0, 970, 550),
                                            { 0, 0, 970, 550 }, tex (0, 0, 1940, 1100), FilmStripMode::None, Views::OptionsMenu));
 }
 
@@ -245,7 +245,7 @@ void GUI_DEF::addButtons (int firstId, int lastId)
         d.highlightImageIndex = AL::Pair::highlights;
         // Only the parameter switches light up when the host points at them.
         d.highlightTextureRect = row.parameter >= 0 ? tex (AL::Highlight::button) : juce::Rectangle<float>();
-        append (buttonDefs, std::move (d));
+        append (definitionsOf<Button2D>(), std::move (d));
     }
 }
 
@@ -255,7 +255,7 @@ void GUI_DEF::addPresetLabel()
     d.justification = juce::Justification::centred;
     d.font = juce::Font ("Helvetica", 13.0f, juce::Font::plain);
     d.textColour = juce::Colour ((juce::uint8) 255, 255, 255, (juce::uint8) 210);
-    append (labelDefs, std::move (d));
+    append (definitionsOf<Label2D>(), std::move (d));
 }
 
 namespace
@@ -283,7 +283,7 @@ void GUI_DEF::addVersionField()
     d.recordUndo = false;
     d.valueFormat = ValueFormat::FreeText;
     d.justification = TextJustification::Centred;
-    append (textfieldDefs, std::move (d));
+    append (definitionsOf<Textfield2D>(), std::move (d));
 }
 
 namespace
@@ -407,7 +407,7 @@ void GUI_DEF::addSlidersAndFields()
         slider.orientation = SliderOrientation::Vertical;
         slider.highlightImageIndex = AL::Pair::highlights;
         slider.highlightTextureRect = tex (s.highlight);
-        append (sliderDefs, std::move (slider));
+        append (definitionsOf<Slider2D>(), std::move (slider));
 
         const auto pair = row.value.pair;
         if (row.unit.name != nullptr)
@@ -421,7 +421,7 @@ void GUI_DEF::addSlidersAndFields()
             unit.recordUndo = false;
             unit.valueFormat = ValueFormat::FreeText;
             unit.justification = TextJustification::Right;
-            append (textfieldDefs, std::move (unit));
+            append (definitionsOf<Textfield2D>(), std::move (unit));
         }
 
         auto value = record<Textfield2DDef> (pair, row.value.name, row.value.bounds.toDouble(), row.value.cells, fontRow,
@@ -433,7 +433,7 @@ void GUI_DEF::addSlidersAndFields()
         value.recordUndo = true;
         value.valueFormat = ValueFormat::Decimal;
         value.justification = TextJustification::Right;
-        append (textfieldDefs, std::move (value));
+        append (definitionsOf<Textfield2D>(), std::move (value));
     }
 }
 
@@ -463,7 +463,7 @@ void GUI_DEF::addLevelMeters()
         d.framesPerColumn = 1;
         d.barDirection = MeterBarDirection::Up;
         d.linkedMeters = { m.linked };
-        append (levelmeterDefs, std::move (d));
+        append (definitionsOf<Levelmeter2D>(), std::move (d));
     }
 }
 
@@ -507,7 +507,7 @@ void GUI_DEF::addSignalLanes()
         d.pulseSpeed = 0.75f;
         d.conditionParameters = lane.parameters;
         d.conditionStates = lane.states;
-        append (signalLaneDefs, std::move (d));
+        append (definitionsOf<SignalLane2D>(), std::move (d));
     }
 }
 
@@ -517,7 +517,7 @@ void GUI_DEF::addHeads()
     for (const auto& head : AL::heads)
     {
         const auto name = "head " + juce::String (number++);
-        append (imageDefs, record<Image2DDef> (AL::Pair::head, name, box (head.x, head.y, head.w, head.h),
+        append (definitionsOf<Image2D>(), record<Image2DDef> (AL::Pair::head, name, box (head.x, head.y, head.w, head.h),
                                                { 0, 0, head.w, head.h }, tex (AL::head), FilmStripMode::None));
     }
 }
@@ -563,7 +563,7 @@ void GUI_DEF::addSpeakers()
         d.framesPerColumn = strip.perColumn;
         d.halveForLowRes = false;
         d.statePlacement = speakerPath (number++);
-        append (filmStripDefs, std::move (d));
+        append (definitionsOf<FilmStripImage2D>(), std::move (d));
     }
 }
 

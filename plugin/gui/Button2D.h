@@ -33,6 +33,9 @@ class Button2D : public GUIElement,
                  public Broadcaster<ParamStructType>
 {
 public:
+    using Definition = Button2DDef;
+    static constexpr TickPhase tickPhase = TickPhase::BeforeProduct;
+
     Button2D (Button2DDef* def, GUICommons* commons, OpenGLMultiImage* image, OpenGLMultiImage* highlightImage);
 
     // The one way the value changes with effect; notify sends a record even when the value

@@ -7,16 +7,10 @@
 #include "processor/StateManager.h"
 
 #include <cmath>
+#include <type_traits>
 
 namespace
 {
-template <typename List>
-void deleteLastFirst (List& list)
-{
-    while (! list.empty())
-        list.pop_back();
-}
-
 bool listsView (const CommonDef& d, Views view)
 {
     return std::find (d.views.begin(), d.views.end(), view) != d.views.end();
@@ -38,16 +32,13 @@ GUICommons::~GUICommons()
     shutdownOpenGL();
     stopTimer();
 
-    deleteLastFirst (labelElements);
-    deleteLastFirst (moduleElements);
-    deleteLastFirst (scrollableWindowElements);
-    deleteLastFirst (filmStripElements);
-    deleteLastFirst (signalLaneElements);
-    deleteLastFirst (levelmeterElements);
-    deleteLastFirst (textfieldElements);
-    deleteLastFirst (sliderElements);
-    deleteLastFirst (buttonElements);
-    deleteLastFirst (imageElements);
+    // Kind by kind, last built first, each kind's last element first.
+    ElementKinds::forEachReversed ([this] (auto kind)
+    {
+        auto& list = elementsOf<typename decltype (kind)::type>();
+        while (! list.empty())
+            list.pop_back();
+    });
     elements.clear();
 
     // Whatever gesture is still open (the elements close their own) ends now.
@@ -159,34 +150,31 @@ void GUICommons::buildElements()
 {
     elements.assign ((size_t) guiDef->elementCount, nullptr);
 
-    const auto place = [this] (auto& list, auto element)
-    {
-        elements[(size_t) element->def->id] = element.get();
-        list.push_back (std::move (element));
-    };
-
     // Kind by kind: this fixes the order of the sub-meshes in each multi-image, and so the
     // drawing order inside one atlas pair.
-    for (auto& d : guiDef->scrollableWindowDefs)
-        place (scrollableWindowElements, std::make_unique<ScrollableWindow2D> (&d, this, getImage (d.imageIndex)));
-    for (auto& d : guiDef->imageDefs)
-        place (imageElements, std::make_unique<Image2D> (&d, this, getImage (d.imageIndex)));
-    for (auto& d : guiDef->sliderDefs)
-        place (sliderElements, std::make_unique<Slider2D> (&d, this, getImage (d.imageIndex), getImage (d.highlightImageIndex)));
-    for (auto& d : guiDef->buttonDefs)
-        place (buttonElements, std::make_unique<Button2D> (&d, this, getImage (d.imageIndex), getImage (d.highlightImageIndex)));
-    for (auto& d : guiDef->textfieldDefs)
-        place (textfieldElements, std::make_unique<Textfield2D> (&d, this, getImage (d.imageIndex)));
-    for (auto& d : guiDef->levelmeterDefs)
-        place (levelmeterElements, std::make_unique<Levelmeter2D> (&d, this, getImage (d.imageIndex)));
-    for (auto& d : guiDef->signalLaneDefs)
-        place (signalLaneElements, std::make_unique<SignalLane2D> (&d, this, getImage (d.imageIndex)));
-    for (auto& d : guiDef->moduleDefs)
-        place (moduleElements, std::make_unique<Module2D> (&d, this, getImage (d.imageIndex)));
-    for (auto& d : guiDef->filmStripDefs)
-        place (filmStripElements, std::make_unique<FilmStripImage2D> (&d, this, getImage (d.imageIndex)));
-    for (auto& d : guiDef->labelDefs)
-        place (labelElements, std::make_unique<Label2D> (&d, this));
+    ElementKinds::forEach ([this] (auto kind)
+    {
+        using Kind = typename decltype (kind)::type;
+
+        for (auto& d : guiDef->definitionsOf<Kind>())
+        {
+            auto element = makeElement<Kind> (d);
+            elements[(size_t) d.id] = element.get();
+            elementsOf<Kind>().push_back (std::move (element));
+        }
+    });
+}
+
+template <typename Kind>
+std::unique_ptr<Kind> GUICommons::makeElement (typename Kind::Definition& d)
+{
+    // A kind takes the images its constructor names: its own and its highlight's, its own, or none.
+    if constexpr (std::is_constructible_v<Kind, decltype (&d), GUICommons*, OpenGLMultiImage*, OpenGLMultiImage*>)
+        return std::make_unique<Kind> (&d, this, getImage (d.imageIndex), getImage (d.highlightImageIndex));
+    else if constexpr (std::is_constructible_v<Kind, decltype (&d), GUICommons*, OpenGLMultiImage*>)
+        return std::make_unique<Kind> (&d, this, getImage (d.imageIndex));
+    else
+        return std::make_unique<Kind> (&d, this);
 }
 
 void GUICommons::initElementTree (int parentId)
@@ -301,7 +289,7 @@ void GUICommons::updateGUI()
 {
     if (! contextReady.load())
     {
-        for (auto& e : sliderElements)
+        for (auto& e : elementsOf<Slider2D>())
             e->endRestingWheel();
         return;
     }
@@ -318,25 +306,28 @@ void GUICommons::updateGUI()
         if (auto* peer = getPeer())
             peer->grabFocus();
 
-    for (auto& e : scrollableWindowElements) e->update();
-    for (auto& e : buttonElements) e->update();
-    for (auto& e : sliderElements) e->update();
-
+    updateElements (TickPhase::BeforeProduct);
     updateGUIElements();
 
     if (tickCount == 2)
-        for (auto& e : textfieldElements)
+        for (auto& e : elementsOf<Textfield2D>())
             if (e->getName() == ElementNames::versionText)
                 e->setTextValue (versionString);
 
-    for (auto& e : textfieldElements) e->update();
-    for (auto& e : levelmeterElements) e->update();
-    for (auto& e : signalLaneElements) e->update();
-    for (auto& e : moduleElements) e->update();
-    for (auto& e : filmStripElements) e->update();
-    for (auto& e : labelElements) e->update();
-
+    updateElements (TickPhase::AfterProduct);
     requestFrameIfChanged();
+}
+
+void GUICommons::updateElements (TickPhase phase)
+{
+    ElementKinds::forEach ([this, phase] (auto kind)
+    {
+        using Kind = typename decltype (kind)::type;
+
+        if (Kind::tickPhase == phase)
+            for (auto& e : elementsOf<Kind>())
+                e->update();
+    });
 }
 
 void GUICommons::initGUIElements()

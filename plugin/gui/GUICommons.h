@@ -116,18 +116,17 @@ public:
     GUIDesktop& getDesktop() noexcept { return *desktop; }
 
     //==============================================================================
+    template <typename Kind>
+    using Elements = std::vector<std::unique_ptr<Kind>>;
+
+    // The elements of one kind (an element class of ElementKinds), in creation order.
+    template <typename Kind>
+    Elements<Kind>& elementsOf() noexcept { return owned.template of<Kind>(); }
+    template <typename Kind>
+    const Elements<Kind>& elementsOf() const noexcept { return owned.template of<Kind>(); }
+
     int32_t baseView = (int32_t) Views::Main;
     int32_t tickCount = 0;
-    std::vector<std::unique_ptr<Image2D>> imageElements;
-    std::vector<std::unique_ptr<Button2D>> buttonElements;
-    std::vector<std::unique_ptr<Slider2D>> sliderElements;
-    std::vector<std::unique_ptr<Textfield2D>> textfieldElements;
-    std::vector<std::unique_ptr<Levelmeter2D>> levelmeterElements;
-    std::vector<std::unique_ptr<SignalLane2D>> signalLaneElements;
-    std::vector<std::unique_ptr<FilmStripImage2D>> filmStripElements;
-    std::vector<std::unique_ptr<ScrollableWindow2D>> scrollableWindowElements;
-    std::vector<std::unique_ptr<Module2D>> moduleElements;
-    std::vector<std::unique_ptr<Label2D>> labelElements;
     std::vector<GUIElement*> elements; // by id, not owning
 
     juce::AudioProcessorEditor* editor = nullptr; // not owned
@@ -145,9 +144,14 @@ public:
 private:
     bool definitionAccepted();
     void buildElements();
+    template <typename Kind>
+    std::unique_ptr<Kind> makeElement (typename Kind::Definition& d);
+    // Updates every element of the kinds the tick updates in this phase, kind by kind.
+    void updateElements (TickPhase phase);
     void dispatchParameterRecord (ParamStructType& record);
     void openLink (const juce::URL& url);
 
+    PerElementKind<Elements, ElementKinds> owned;
     Views currentView = Views::Main;
     bool built = false;
     std::atomic<bool> glStateWanted { false }; // raised by the render thread, taken by the tick

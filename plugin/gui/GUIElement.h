@@ -33,6 +33,15 @@ enum class Views : int32_t
     OptionsMenu = 1
 };
 
+// When the runtime's tick updates an element kind: the controls poll their parameters before
+// the product's animation, the displays show its results after it, static pictures never.
+enum class TickPhase
+{
+    Never,
+    BeforeProduct,
+    AfterProduct
+};
+
 // What a record's references are checked against; -1 skips that check.
 struct DefinitionLimits
 {

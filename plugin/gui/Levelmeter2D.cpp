@@ -104,8 +104,8 @@ void Levelmeter2D::mouseDown (const juce::MouseEvent& event)
         return;
 
     for (auto m : def->linkedMeters)
-        if (juce::isPositiveAndBelow (m, commons->levelmeterElements.size()))
-            commons->levelmeterElements[(size_t) m]->setClipMarkAlpha (0.0f);
+        if (juce::isPositiveAndBelow (m, commons->elementsOf<Levelmeter2D>().size()))
+            commons->elementsOf<Levelmeter2D>()[(size_t) m]->setClipMarkAlpha (0.0f);
 }
 
 void Levelmeter2D::initGL()

@@ -37,6 +37,9 @@ struct Levelmeter2DDef : CommonDef
 class Levelmeter2D : public GUIElement
 {
 public:
+    using Definition = Levelmeter2DDef;
+    static constexpr TickPhase tickPhase = TickPhase::AfterProduct;
+
     static constexpr float fallBackPerTick = 0.98f;
 
     Levelmeter2D (Levelmeter2DDef* def, GUICommons* commons, OpenGLMultiImage* image);

@@ -27,6 +27,9 @@ struct Module2DDef : CommonDef
 class Module2D : public GUIElement
 {
 public:
+    using Definition = Module2DDef;
+    static constexpr TickPhase tickPhase = TickPhase::AfterProduct;
+
     Module2D (Module2DDef* def, GUICommons* commons, OpenGLMultiImage* image);
 
     void mouseDown (const juce::MouseEvent& event) override;

@@ -31,6 +31,9 @@ struct SignalLane2DDef : CommonDef
 class SignalLane2D : public GUIElement
 {
 public:
+    using Definition = SignalLane2DDef;
+    static constexpr TickPhase tickPhase = TickPhase::AfterProduct;
+
     SignalLane2D (SignalLane2DDef* def, GUICommons* commons, OpenGLMultiImage* image);
 
     void setVisibleGL (bool visible) override;

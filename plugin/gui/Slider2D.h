@@ -37,6 +37,9 @@ class Slider2D : public GUIElement,
                  public Broadcaster<ParamStructType>
 {
 public:
+    using Definition = Slider2DDef;
+    static constexpr TickPhase tickPhase = TickPhase::BeforeProduct;
+
     static constexpr float dragStepPerPixel = 0.003f;
     static constexpr float fineFactor = 0.3f;       // drag with Shift
     static constexpr float wheelStep = 0.1f;

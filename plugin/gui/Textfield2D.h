@@ -52,6 +52,9 @@ class Textfield2D : public GUIElement,
                     public Broadcaster<ParamStructType>
 {
 public:
+    using Definition = Textfield2DDef;
+    static constexpr TickPhase tickPhase = TickPhase::AfterProduct;
+
     static constexpr int caretPeriodTicks = 16;
     static constexpr const char* caretCharacter = "|";
 

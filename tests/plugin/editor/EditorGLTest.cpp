@@ -16,11 +16,11 @@ std::map<int, int> parameterOfEachElement (const GUI_DEFCommons& def)
 {
     std::map<int, int> bound;
     def.forEachRecord ([&] (const CommonDef& r) { bound[r.id] = -1; });
-    for (const auto& d : def.sliderDefs)
+    for (const auto& d : def.definitionsOf<Slider2D>())
         bound[d.id] = d.audioParameterIndex;
-    for (const auto& d : def.buttonDefs)
+    for (const auto& d : def.definitionsOf<Button2D>())
         bound[d.id] = d.audioParameterIndex;
-    for (const auto& d : def.textfieldDefs)
+    for (const auto& d : def.definitionsOf<Textfield2D>())
         bound[d.id] = d.audioParameterIndex;
     return bound;
 }
@@ -128,7 +128,7 @@ TEST (EditorDisplays, MetersSpeakersPresetNameAndSlotFollowTheProcessor)
 
     // A peak above full scale on the left input fills its bar and lights its clip mark in one
     // tick; the engine's peak is taken. The right input stays below full scale.
-    ASSERT_EQ (gui.levelmeterElements.size(), 4u);
+    ASSERT_EQ (gui.elementsOf<Levelmeter2D>().size(), 4u);
     plugin.processor.prepareToPlay (48000.0, 256);
     juce::AudioBuffer<float> loud (2, 256);
     for (int i = 0; i < 256; ++i)
@@ -139,8 +139,8 @@ TEST (EditorDisplays, MetersSpeakersPresetNameAndSlotFollowTheProcessor)
     juce::MidiBuffer midi;
     plugin.processor.processBlock (loud, midi);
     ASSERT_TRUE (open.waitTicks (1));
-    auto& left = *gui.levelmeterElements[0];
-    auto& right = *gui.levelmeterElements[1];
+    auto& left = *gui.elementsOf<Levelmeter2D>()[0];
+    auto& right = *gui.elementsOf<Levelmeter2D>()[1];
     EXPECT_EQ (engine.getPeak (AudioFXCommons::inputLeft), 0.0f);
     EXPECT_EQ (left.getClipMarkAlpha(), 1.0f);
     EXPECT_EQ (right.getClipMarkAlpha(), 0.0f);
@@ -154,22 +154,22 @@ TEST (EditorDisplays, MetersSpeakersPresetNameAndSlotFollowTheProcessor)
     plugin.param (panIndex).setValueNotifyingHost (0.5f);
     plugin.param (wetGainIndex).setValueNotifyingHost (1.0f);
     ASSERT_TRUE (open.waitTicks (1));
-    ASSERT_EQ (gui.filmStripElements.size(), 16u);
+    ASSERT_EQ (gui.elementsOf<FilmStripImage2D>().size(), 16u);
     const auto expected = SpeakerAnimation::compute (gui.readSpeakerInputs());
     for (size_t k = 0; k < 16; ++k)
     {
-        EXPECT_EQ (gui.filmStripElements[k]->position, expected.positions[k]) << "speaker " << k + 1;
+        EXPECT_EQ (gui.elementsOf<FilmStripImage2D>()[k]->position, expected.positions[k]) << "speaker " << k + 1;
         if (k >= 2)
         {
-            EXPECT_EQ (gui.filmStripElements[k]->alpha, expected.opacities[k]) << "speaker " << k + 1;
+            EXPECT_EQ (gui.elementsOf<FilmStripImage2D>()[k]->alpha, expected.opacities[k]) << "speaker " << k + 1;
         }
     }
-    EXPECT_EQ (gui.filmStripElements[0]->position, 0.5f);
-    EXPECT_EQ (gui.filmStripElements[2]->alpha, 1.0f);
+    EXPECT_EQ (gui.elementsOf<FilmStripImage2D>()[0]->position, 0.5f);
+    EXPECT_EQ (gui.elementsOf<FilmStripImage2D>()[2]->alpha, 1.0f);
     plugin.param (panDryBypassIndex).setValueNotifyingHost (1.0f);
     ASSERT_TRUE (open.waitTicks (1));
-    EXPECT_EQ (gui.filmStripElements[0]->position, 0.0f);
-    EXPECT_EQ (gui.filmStripElements[1]->position, 1.0f);
+    EXPECT_EQ (gui.elementsOf<FilmStripImage2D>()[0]->position, 0.0f);
+    EXPECT_EQ (gui.elementsOf<FilmStripImage2D>()[1]->position, 1.0f);
 
     // The preset name follows loads and slots; the A/B button shows the slot on every tick.
     ASSERT_NE (gui.getPresetLabel(), nullptr);
@@ -219,8 +219,8 @@ TEST (EditorDisplays, ReopenedEditorShowsTheSlotAndThePresetOfItsTime)
     EXPECT_EQ (open.gui->getSlotButton()->value, 1.0f);
     EXPECT_EQ (open.gui->getPresetLabel()->label.getText(), juce::String ("Second"));
     // The controls show the values the processor kept.
-    ASSERT_FALSE (open.gui->sliderElements.empty());
-    const auto& gain = *open.gui->sliderElements.front();
+    ASSERT_FALSE (open.gui->elementsOf<Slider2D>().empty());
+    const auto& gain = *open.gui->elementsOf<Slider2D>().front();
     EXPECT_NEAR (gain.value, plugin.param (gainIndex).getValue(), 1e-6f);
 }
 
@@ -269,7 +269,7 @@ TEST (EditorHostQueries, HighlightMarksExactlyTheControlsOfItsParameter)
 
     // The signal lanes pulse on their own: what changes there says nothing.
     juce::RectangleList<int> moving;
-    for (const auto& lane : def.signalLaneDefs)
+    for (const auto& lane : def.definitionsOf<SignalLane2D>())
         moving.add (lane.bounds.toNearestInt().expanded (2));
 
     struct Case
@@ -368,8 +368,8 @@ TEST (EditorLifetime, OpensAndClosesFiftyTimesWhileTheProcessorLivesOn)
     {
         OpenEditor open (plugin.processor);
         ASSERT_TRUE (open.waitReady (1)) << "cycle " << cycle;
-        ASSERT_FALSE (open.gui->sliderElements.empty());
-        EXPECT_NEAR (open.gui->sliderElements.front()->value, 0.8f, 1e-6f);
+        ASSERT_FALSE (open.gui->elementsOf<Slider2D>().empty());
+        EXPECT_NEAR (open.gui->elementsOf<Slider2D>().front()->value, 0.8f, 1e-6f);
         // The processor keeps rendering while the editor comes and goes.
         buffer.clear();
         plugin.processor.processBlock (buffer, midi);

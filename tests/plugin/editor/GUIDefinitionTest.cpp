@@ -30,14 +30,14 @@ std::map<int, Kind> kindsById (const GUI_DEFCommons& def)
         for (const auto& d : defs)
             EXPECT_TRUE (kinds.emplace (d.id, kind).second) << "id " << d.id << " given twice";
     };
-    note (def.imageDefs, Kind::image);
-    note (def.buttonDefs, Kind::button);
-    note (def.sliderDefs, Kind::slider);
-    note (def.textfieldDefs, Kind::textfield);
-    note (def.labelDefs, Kind::label);
-    note (def.levelmeterDefs, Kind::levelmeter);
-    note (def.signalLaneDefs, Kind::signalLane);
-    note (def.filmStripDefs, Kind::filmStrip);
+    note (def.definitionsOf<Image2D>(), Kind::image);
+    note (def.definitionsOf<Button2D>(), Kind::button);
+    note (def.definitionsOf<Slider2D>(), Kind::slider);
+    note (def.definitionsOf<Textfield2D>(), Kind::textfield);
+    note (def.definitionsOf<Label2D>(), Kind::label);
+    note (def.definitionsOf<Levelmeter2D>(), Kind::levelmeter);
+    note (def.definitionsOf<SignalLane2D>(), Kind::signalLane);
+    note (def.definitionsOf<FilmStripImage2D>(), Kind::filmStrip);
     return kinds;
 }
 
@@ -52,16 +52,16 @@ TEST (GUIDefinitionTable, HasDenseIdsInTheOrderAndSplitOfTheKinds)
 {
     const auto& def = definition();
     EXPECT_EQ (def.elementCount, 112);
-    EXPECT_EQ (def.imageDefs.size(), 12u);
-    EXPECT_EQ (def.buttonDefs.size(), 23u);
-    EXPECT_EQ (def.sliderDefs.size(), 15u);
-    EXPECT_EQ (def.textfieldDefs.size(), 30u);
-    EXPECT_EQ (def.levelmeterDefs.size(), 4u);
-    EXPECT_EQ (def.signalLaneDefs.size(), 11u);
-    EXPECT_EQ (def.filmStripDefs.size(), 16u);
-    EXPECT_EQ (def.labelDefs.size(), 1u);
-    EXPECT_TRUE (def.scrollableWindowDefs.empty());
-    EXPECT_TRUE (def.moduleDefs.empty());
+    EXPECT_EQ (def.definitionsOf<Image2D>().size(), 12u);
+    EXPECT_EQ (def.definitionsOf<Button2D>().size(), 23u);
+    EXPECT_EQ (def.definitionsOf<Slider2D>().size(), 15u);
+    EXPECT_EQ (def.definitionsOf<Textfield2D>().size(), 30u);
+    EXPECT_EQ (def.definitionsOf<Levelmeter2D>().size(), 4u);
+    EXPECT_EQ (def.definitionsOf<SignalLane2D>().size(), 11u);
+    EXPECT_EQ (def.definitionsOf<FilmStripImage2D>().size(), 16u);
+    EXPECT_EQ (def.definitionsOf<Label2D>().size(), 1u);
+    EXPECT_TRUE (def.definitionsOf<ScrollableWindow2D>().empty());
+    EXPECT_TRUE (def.definitionsOf<Module2D>().empty());
 
     const auto kinds = kindsById (def);
     ASSERT_EQ (kinds.size(), 112u);
@@ -94,8 +94,8 @@ TEST (GUIDefinitionTable, HasDenseIdsInTheOrderAndSplitOfTheKinds)
                 return false;
         return true;
     };
-    EXPECT_TRUE (ascending (def.imageDefs) && ascending (def.buttonDefs) && ascending (def.sliderDefs)
-                 && ascending (def.textfieldDefs) && ascending (def.filmStripDefs) && ascending (def.signalLaneDefs));
+    EXPECT_TRUE (ascending (def.definitionsOf<Image2D>()) && ascending (def.definitionsOf<Button2D>()) && ascending (def.definitionsOf<Slider2D>())
+                 && ascending (def.definitionsOf<Textfield2D>()) && ascending (def.definitionsOf<FilmStripImage2D>()) && ascending (def.definitionsOf<SignalLane2D>()));
 }
 
 TEST (GUIDefinitionTable, IsAcceptedWholeByTheRuntimesCheck)
@@ -125,10 +125,10 @@ TEST (GUIDefinitionTable, BindsEveryParameterToExactlyOneControl)
 {
     const auto& def = definition();
     std::map<int, std::vector<juce::String>> controls;
-    for (const auto& b : def.buttonDefs)
+    for (const auto& b : def.definitionsOf<Button2D>())
         if (b.audioParameterIndex >= 0)
             controls[b.audioParameterIndex].push_back (b.name);
-    for (const auto& s : def.sliderDefs)
+    for (const auto& s : def.definitionsOf<Slider2D>())
         controls[s.audioParameterIndex].push_back (s.name);
 
     for (int p = 0; p < 24; ++p)
@@ -138,13 +138,13 @@ TEST (GUIDefinitionTable, BindsEveryParameterToExactlyOneControl)
     // Every value and unit field shows the parameter of the slider defined just before it.
     int sliderParameter = -1;
     std::map<int, int> parameterOfId;
-    for (const auto& s : def.sliderDefs)
+    for (const auto& s : def.definitionsOf<Slider2D>())
         parameterOfId[s.id] = s.audioParameterIndex;
-    for (const auto& t : def.textfieldDefs)
+    for (const auto& t : def.definitionsOf<Textfield2D>())
         parameterOfId[t.id] = t.audioParameterIndex;
     for (int id = 33; id <= 76; ++id)
     {
-        const auto isSlider = std::any_of (def.sliderDefs.begin(), def.sliderDefs.end(), [id] (auto& s) { return s.id == id; });
+        const auto isSlider = std::any_of (def.definitionsOf<Slider2D>().begin(), def.definitionsOf<Slider2D>().end(), [id] (auto& s) { return s.id == id; });
         if (isSlider)
             sliderParameter = parameterOfId[id];
         else
@@ -154,7 +154,7 @@ TEST (GUIDefinitionTable, BindsEveryParameterToExactlyOneControl)
 
 TEST (GUIDefinitionTable, LinkedMetersAreSymmetricPairsWithinTheList)
 {
-    const auto& meters = definition().levelmeterDefs;
+    const auto& meters = definition().definitionsOf<Levelmeter2D>();
     for (size_t i = 0; i < meters.size(); ++i)
     {
         EXPECT_EQ (meters[i].meterChannel, (int) i);
@@ -187,9 +187,9 @@ TEST (GUIDefinitionTable, NamesExistingPairsAndUsesEveryPair)
             used.insert (d.imageIndex);
         }
     });
-    for (const auto& b : def.buttonDefs)
+    for (const auto& b : def.definitionsOf<Button2D>())
         used.insert (b.highlightImageIndex);
-    for (const auto& s : def.sliderDefs)
+    for (const auto& s : def.definitionsOf<Slider2D>())
         used.insert (s.highlightImageIndex);
     EXPECT_EQ (used.size(), 25u);
     EXPECT_EQ (*used.begin(), 0);

@@ -35,8 +35,8 @@ TEST (Runtime, BuildsOneImagePerPairAndOneElementPerRecordInTheTableById)
     }
 
     EXPECT_EQ (rt.element ("plain").image, nullptr);
-    EXPECT_EQ (gui.imageElements.size(), 4u);
-    EXPECT_EQ (gui.levelmeterElements.size(), 2u);
+    EXPECT_EQ (gui.elementsOf<Image2D>().size(), 4u);
+    EXPECT_EQ (gui.elementsOf<Levelmeter2D>().size(), 2u);
     EXPECT_EQ (gui.getElement (-1), nullptr);
     EXPECT_EQ (gui.getElement (gui.guiDef->elementCount), nullptr);
 
@@ -88,8 +88,8 @@ struct ParentAndChild : Definition
         b.name = "child";
         b.views = { (Views) childView };
         b.parentId = childParent;
-        add (imageDefs, a);
-        add (imageDefs, b);
+        add (definitionsOf<Image2D>(), a);
+        add (definitionsOf<Image2D>(), b);
     }
 };
 
@@ -111,8 +111,8 @@ TEST (Runtime, AnElementIsShownOnlyWhenItsWholeChainBelongsToTheView)
 TEST (Runtime, ResizingScalesAgainstTheMinimumSize)
 {
     auto def = std::make_unique<ParentAndChild> (0, 0, -1);
-    def->imageDefs[0].xPositionMode = PositionMode::Scaled;
-    def->imageDefs[0].widthMode = SizeMode::Scaled;
+    def->definitionsOf<Image2D>()[0].xPositionMode = PositionMode::Scaled;
+    def->definitionsOf<Image2D>()[0].widthMode = SizeMode::Scaled;
     Runtime rt (std::move (def));
     rt.gui->minimumSize = { 970, 574 };
     rt.gui->setSize (972, 574);
@@ -376,32 +376,32 @@ TEST (DefinitionCheck, RefusesEachKindOfBadRecordNamingTheElementAndField)
         Change change;
         const char* message; // in the report, beside the element's name
     } cases[] = {
-        { "lane segments of 0", [] (SyntheticDefinition& d) { d.signalLaneDefs[0].segmentSize = 0; }, "segmentSize" },
-        { "lane pulse period 0", [] (SyntheticDefinition& d) { d.signalLaneDefs[0].pulseLength = 0; }, "pulseLength" },
-        { "lane speed beyond its period", [] (SyntheticDefinition& d) { d.signalLaneDefs[0].pulseSpeed = 21; }, "pulseSpeed" },
-        { "lane condition lists unequal", [] (SyntheticDefinition& d) { d.signalLaneDefs[0].conditionStates.clear(); }, "conditionStates" },
-        { "lane condition parameter", [] (SyntheticDefinition& d) { d.signalLaneDefs[0].conditionParameters = { 42 }; }, "conditionParameters" },
-        { "film strip of 0 frames", [] (SyntheticDefinition& d) { d.filmStripDefs[0].frameCount = 0; }, "frameCount" },
-        { "film strip without placement", [] (SyntheticDefinition& d) { d.filmStripDefs[0].statePlacement = nullptr; }, "statePlacement" },
-        { "film strip of 0 states", [] (SyntheticDefinition& d) { d.filmStripDefs[0].stateCount = 0; }, "stateCount" },
-        { "slider of 1 state", [] (SyntheticDefinition& d) { d.sliderDefs[0].stateCount = 1; }, "stateCount" },
-        { "slider parameter", [] (SyntheticDefinition& d) { d.sliderDefs[0].audioParameterIndex = 42; }, "audioParameterIndex" },
-        { "button parameter", [] (SyntheticDefinition& d) { d.buttonDefs[0].audioParameterIndex = -3; }, "audioParameterIndex" },
-        { "button highlight image", [] (SyntheticDefinition& d) { d.buttonDefs[0].highlightImageIndex = 7; }, "highlightImageIndex" },
-        { "slider highlight image", [] (SyntheticDefinition& d) { d.sliderDefs[0].highlightImageIndex = 4; }, "highlightImageIndex" },
-        { "field parameter", [] (SyntheticDefinition& d) { d.textfieldDefs[0].audioParameterIndex = 6; }, "audioParameterIndex" },
-        { "field of no cells", [] (SyntheticDefinition& d) { d.textfieldDefs[0].maxCharacters = 0; }, "maxCharacters" },
-        { "image index", [] (SyntheticDefinition& d) { d.imageDefs[0].imageIndex = 9; }, "imageIndex" },
-        { "image without one", [] (SyntheticDefinition& d) { d.imageDefs[0].imageIndex = -1; }, "imageIndex" },
-        { "linked meter", [] (SyntheticDefinition& d) { d.levelmeterDefs[0].linkedMeters = { 2 }; }, "linkedMeters" },
-        { "meter without clip mark", [] (SyntheticDefinition& d) { d.levelmeterDefs[0].areas.resize (1); }, "clip mark" },
-        { "module part", [] (SyntheticDefinition& d) { d.moduleDefs[0].secondSideParts = { 5 }; }, "part 5" },
-        { "no size", [] (SyntheticDefinition& d) { d.imageDefs[0].bounds.setWidth (0); }, "width and height" },
-        { "missing parent", [] (SyntheticDefinition& d) { d.imageDefs[1].parentId = 99; }, "parentId" },
-        { "own parent", [] (SyntheticDefinition& d) { d.imageDefs[1].parentId = d.imageDefs[1].id; }, "own parent" },
-        { "parents in a circle", [] (SyntheticDefinition& d) { d.scrollableWindowDefs[0].parentId = d.imageDefs[1].id; }, "circle" },
-        { "id used twice", [] (SyntheticDefinition& d) { d.imageDefs[1].id = d.imageDefs[0].id; }, "is taken" },
-        { "id outside the table", [] (SyntheticDefinition& d) { d.labelDefs[0].id = 500; }, "id is outside" },
+        { "lane segments of 0", [] (SyntheticDefinition& d) { d.definitionsOf<SignalLane2D>()[0].segmentSize = 0; }, "segmentSize" },
+        { "lane pulse period 0", [] (SyntheticDefinition& d) { d.definitionsOf<SignalLane2D>()[0].pulseLength = 0; }, "pulseLength" },
+        { "lane speed beyond its period", [] (SyntheticDefinition& d) { d.definitionsOf<SignalLane2D>()[0].pulseSpeed = 21; }, "pulseSpeed" },
+        { "lane condition lists unequal", [] (SyntheticDefinition& d) { d.definitionsOf<SignalLane2D>()[0].conditionStates.clear(); }, "conditionStates" },
+        { "lane condition parameter", [] (SyntheticDefinition& d) { d.definitionsOf<SignalLane2D>()[0].conditionParameters = { 42 }; }, "conditionParameters" },
+        { "film strip of 0 frames", [] (SyntheticDefinition& d) { d.definitionsOf<FilmStripImage2D>()[0].frameCount = 0; }, "frameCount" },
+        { "film strip without placement", [] (SyntheticDefinition& d) { d.definitionsOf<FilmStripImage2D>()[0].statePlacement = nullptr; }, "statePlacement" },
+        { "film strip of 0 states", [] (SyntheticDefinition& d) { d.definitionsOf<FilmStripImage2D>()[0].stateCount = 0; }, "stateCount" },
+        { "slider of 1 state", [] (SyntheticDefinition& d) { d.definitionsOf<Slider2D>()[0].stateCount = 1; }, "stateCount" },
+        { "slider parameter", [] (SyntheticDefinition& d) { d.definitionsOf<Slider2D>()[0].audioParameterIndex = 42; }, "audioParameterIndex" },
+        { "button parameter", [] (SyntheticDefinition& d) { d.definitionsOf<Button2D>()[0].audioParameterIndex = -3; }, "audioParameterIndex" },
+        { "button highlight image", [] (SyntheticDefinition& d) { d.definitionsOf<Button2D>()[0].highlightImageIndex = 7; }, "highlightImageIndex" },
+        { "slider highlight image", [] (SyntheticDefinition& d) { d.definitionsOf<Slider2D>()[0].highlightImageIndex = 4; }, "highlightImageIndex" },
+        { "field parameter", [] (SyntheticDefinition& d) { d.definitionsOf<Textfield2D>()[0].audioParameterIndex = 6; }, "audioParameterIndex" },
+        { "field of no cells", [] (SyntheticDefinition& d) { d.definitionsOf<Textfield2D>()[0].maxCharacters = 0; }, "maxCharacters" },
+        { "image index", [] (SyntheticDefinition& d) { d.definitionsOf<Image2D>()[0].imageIndex = 9; }, "imageIndex" },
+        { "image without one", [] (SyntheticDefinition& d) { d.definitionsOf<Image2D>()[0].imageIndex = -1; }, "imageIndex" },
+        { "linked meter", [] (SyntheticDefinition& d) { d.definitionsOf<Levelmeter2D>()[0].linkedMeters = { 2 }; }, "linkedMeters" },
+        { "meter without clip mark", [] (SyntheticDefinition& d) { d.definitionsOf<Levelmeter2D>()[0].areas.resize (1); }, "clip mark" },
+        { "module part", [] (SyntheticDefinition& d) { d.definitionsOf<Module2D>()[0].secondSideParts = { 5 }; }, "part 5" },
+        { "no size", [] (SyntheticDefinition& d) { d.definitionsOf<Image2D>()[0].bounds.setWidth (0); }, "width and height" },
+        { "missing parent", [] (SyntheticDefinition& d) { d.definitionsOf<Image2D>()[1].parentId = 99; }, "parentId" },
+        { "own parent", [] (SyntheticDefinition& d) { d.definitionsOf<Image2D>()[1].parentId = d.definitionsOf<Image2D>()[1].id; }, "own parent" },
+        { "parents in a circle", [] (SyntheticDefinition& d) { d.definitionsOf<ScrollableWindow2D>()[0].parentId = d.definitionsOf<Image2D>()[1].id; }, "circle" },
+        { "id used twice", [] (SyntheticDefinition& d) { d.definitionsOf<Image2D>()[1].id = d.definitionsOf<Image2D>()[0].id; }, "is taken" },
+        { "id outside the table", [] (SyntheticDefinition& d) { d.definitionsOf<Label2D>()[0].id = 500; }, "id is outside" },
         { "a gap in the ids", [] (SyntheticDefinition& d) { ++d.elementCount; }, "no element definition has id" },
         { "unpaired atlas", [] (SyntheticDefinition& d) { d.atlasDefs.pop_back(); }, "pairs" },
     };
@@ -427,10 +427,10 @@ TEST (DefinitionCheck, RefusesEachKindOfBadRecordNamingTheElementAndField)
 TEST (DefinitionCheck, MessagesNameTheElementById)
 {
     SyntheticDefinition d;
-    d.sliderDefs[0].stateCount = 0;
+    d.definitionsOf<Slider2D>()[0].stateCount = 0;
     const auto report = d.check (numParams);
     ASSERT_EQ (report.size(), 1);
-    EXPECT_TRUE (report[0].startsWith ("element 'fader' (id " + juce::String (d.sliderDefs[0].id) + "): stateCount"))
+    EXPECT_TRUE (report[0].startsWith ("element 'fader' (id " + juce::String (d.definitionsOf<Slider2D>()[0].id) + "): stateCount"))
         << report[0];
 }
 } // namespace
