@@ -75,7 +75,7 @@ void GUI::updateMeters()
     for (auto& meter : elementsOf<Levelmeter2D>())
     {
         // A hidden meter leaves its peak for the next one that shows it.
-        if (! meter->visible || meter->def == nullptr)
+        if (! meter->visibleGL || meter->def == nullptr)
             continue;
         const int channel = meter->def->meterChannel;
         if (channel < 0 || channel >= 4)
@@ -147,7 +147,7 @@ void GUI::updateSpeakers()
         auto& strip = *elementsOf<FilmStripImage2D>()[k];
         strip.position = frame.positions[k];
         // Speakers 1 and 2 keep the opacity they start with.
-        if (k >= 2 && strip.alpha != frame.opacities[k])
-            strip.setAlpha (frame.opacities[k]);
+        if (k >= 2 && strip.alphaGL != frame.opacities[k])
+            strip.setAlphaGL (frame.opacities[k]);
     }
 }

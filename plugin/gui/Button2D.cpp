@@ -212,13 +212,13 @@ void Button2D::mouseExit (const juce::MouseEvent&)
 
 void Button2D::setVisibleGL (bool v)
 {
-    visible = (knownType && type == ButtonType::ShowWhilePressed) ? value != 0.0f : v;
-    setSubMeshesVisible (visible);
+    visibleGL = (knownType && type == ButtonType::ShowWhilePressed) ? value != 0.0f : v;
+    setSubMeshesVisible (visibleGL);
 }
 
 void Button2D::update()
 {
-    if (! visible || def == nullptr || commons == nullptr)
+    if (! visibleGL || def == nullptr || commons == nullptr)
         return;
 
     if (auto* parameter = commons->getParameter (def->audioParameterIndex))
@@ -236,7 +236,7 @@ void Button2D::setHighlightColour (juce::Colour colour)
 
 void Button2D::boundsChanged (double&, double&, std::vector<juce::Rectangle<double>> const& globalAreas)
 {
-    canvas.setSize (bounds.getWidth(), bounds.getHeight());
+    canvas.setSize (elementBounds.getWidth(), elementBounds.getHeight());
 
     if (globalAreas.empty())
         return;

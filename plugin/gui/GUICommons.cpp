@@ -202,7 +202,7 @@ void GUICommons::initElementTree (int parentId)
             e->setParent (p);
         }
 
-        e->setElementBounds (e->bounds);
+        e->setElementBounds (e->elementBounds);
         initElementTree ((int) i);
     }
 }
@@ -221,8 +221,8 @@ void GUICommons::postInitElementTree (int parentId)
         const auto* p = parentId == -1 ? nullptr : elements[(size_t) parentId];
         const auto width = p != nullptr ? p->canvas.getWidth() : (double) getWidth();
         const auto height = p != nullptr ? p->canvas.getHeight() : (double) getHeight();
-        e->rightMargin = width - e->bounds.getX() - e->bounds.getWidth();
-        e->bottomMargin = height - e->bounds.getY() - e->bounds.getHeight();
+        e->rightMargin = width - e->elementBounds.getX() - e->elementBounds.getWidth();
+        e->bottomMargin = height - e->elementBounds.getY() - e->elementBounds.getHeight();
 
         postInitElementTree ((int) i);
     }

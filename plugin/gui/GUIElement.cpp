@@ -115,7 +115,7 @@ GUIElement::GUIElement (CommonDef* d, GUICommons* c, OpenGLMultiImage* i)
 {
     if (def != nullptr)
     {
-        bounds = def->bounds;
+        elementBounds = def->bounds;
         areas = def->areas;
         canvas = { 0.0, 0.0, def->bounds.getWidth(), def->bounds.getHeight() };
         setName (def->name);
@@ -224,14 +224,14 @@ juce::Point<double> GUIElement::getGlobalPosition()
     auto* p = parentElement();
 
     if (p == nullptr)
-        return bounds.getPosition();
+        return elementBounds.getPosition();
 
-    return bounds.getPosition() + p->getGlobalPosition() + p->canvas.getPosition();
+    return elementBounds.getPosition() + p->getGlobalPosition() + p->canvas.getPosition();
 }
 
 juce::Rectangle<double> GUIElement::getSpecificClipWindow()
 {
-    return { 0.0, 0.0, bounds.getWidth(), bounds.getHeight() };
+    return { 0.0, 0.0, elementBounds.getWidth(), elementBounds.getHeight() };
 }
 
 juce::Rectangle<double> GUIElement::getClipWindow()
@@ -260,13 +260,13 @@ juce::Rectangle<double> GUIElement::getClipWindow()
 
 void GUIElement::setElementBounds (juce::Rectangle<double> const& newBounds)
 {
-    bounds = newBounds;
+    elementBounds = newBounds;
 
     const auto definedW = def != nullptr ? def->bounds.getWidth() : 0.0;
     const auto definedH = def != nullptr ? def->bounds.getHeight() : 0.0;
     // A refused record of no size is laid out unscaled rather than divided by zero.
-    double scaleX = definedW > 0.0 ? bounds.getWidth() / definedW : 1.0;
-    double scaleY = definedH > 0.0 ? bounds.getHeight() / definedH : 1.0;
+    double scaleX = definedW > 0.0 ? elementBounds.getWidth() / definedW : 1.0;
+    double scaleY = definedH > 0.0 ? elementBounds.getHeight() / definedH : 1.0;
 
     const auto g = getGlobalPosition();
     std::vector<juce::Rectangle<double>> globalAreas;
@@ -294,8 +294,8 @@ void GUIElement::setElementBounds (juce::Rectangle<double> const& newBounds)
 
     const auto left = (int) juce::jmax (k.getX(), g.x);
     const auto top = (int) juce::jmax (k.getY(), g.y);
-    const auto right = (int) juce::jmin (k.getX() + k.getWidth(), g.x + bounds.getWidth());
-    const auto bottom = (int) juce::jmin (k.getY() + k.getHeight(), g.y + bounds.getHeight());
+    const auto right = (int) juce::jmin (k.getX() + k.getWidth(), g.x + elementBounds.getWidth());
+    const auto bottom = (int) juce::jmin (k.getY() + k.getHeight(), g.y + elementBounds.getHeight());
     setBounds (left, top, juce::jmax (0, right - left), juce::jmax (0, bottom - top));
 
     if (acceptsChildren)
@@ -305,14 +305,14 @@ void GUIElement::setElementBounds (juce::Rectangle<double> const& newBounds)
 
 void GUIElement::parentBoundsChanged (double scaleX, double scaleY, juce::Rectangle<double> const& parentCanvas)
 {
-    const auto definedW = def != nullptr ? def->bounds.getWidth() : bounds.getWidth();
-    const auto definedH = def != nullptr ? def->bounds.getHeight() : bounds.getHeight();
+    const auto definedW = def != nullptr ? def->bounds.getWidth() : elementBounds.getWidth();
+    const auto definedH = def != nullptr ? def->bounds.getHeight() : elementBounds.getHeight();
 
     const auto x = layoutAxis (def != nullptr ? def->xPositionMode : PositionMode::Fixed, def != nullptr ? def->widthMode : SizeMode::Fixed,
-                               { bounds.getX(), bounds.getRight() }, parentCanvas.getWidth(), definedW,
+                               { elementBounds.getX(), elementBounds.getRight() }, parentCanvas.getWidth(), definedW,
                                rightMargin, scaleX);
     const auto y = layoutAxis (def != nullptr ? def->yPositionMode : PositionMode::Fixed, def != nullptr ? def->heightMode : SizeMode::Fixed,
-                               { bounds.getY(), bounds.getBottom() }, parentCanvas.getHeight(), definedH,
+                               { elementBounds.getY(), elementBounds.getBottom() }, parentCanvas.getHeight(), definedH,
                                bottomMargin, scaleY);
 
     setElementBounds ({ x.nearEdge, y.nearEdge, x.farEdge - x.nearEdge, y.farEdge - y.nearEdge });
@@ -320,7 +320,7 @@ void GUIElement::parentBoundsChanged (double scaleX, double scaleY, juce::Rectan
 
 bool GUIElement::hitTest (int x, int y)
 {
-    if (! enabled)
+    if (! isEnabled())
         return false;
 
     for (auto* child : children)
@@ -334,9 +334,9 @@ bool GUIElement::hitTest (int x, int y)
     return x >= 0 && x < getWidth() && y >= 0 && y < getHeight();
 }
 
-void GUIElement::setAlpha (float a)
+void GUIElement::setAlphaGL (float a)
 {
-    alpha = a;
+    alphaGL = a;
 
     if (image != nullptr)
         for (auto index : subMeshIndices)
@@ -346,11 +346,11 @@ void GUIElement::setAlpha (float a)
         highlightImage->setAlpha (highlightSubMesh, a);
 }
 
-void GUIElement::setEnabled (bool e)
+void GUIElement::setElementEnabled (bool e)
 {
-    enabled = e;
+    setEnabled (e);
     setVisibleGL (e);
 
     for (auto* child : children)
-        child->setEnabled (e);
+        child->setElementEnabled (e);
 }

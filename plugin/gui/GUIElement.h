@@ -99,11 +99,15 @@ public:
 
     // Message thread: on the first tick after each context creation, before any update.
     virtual void initGL() {}
+    // Whether the renderer draws the element (its component's visibility is JUCE's own).
     virtual void setVisibleGL (bool visible) = 0;
-    virtual void setAlpha (float alpha);
+    // The opacity the renderer draws the element's sub-meshes with; not the component's alpha.
+    virtual void setAlphaGL (float alpha);
     virtual void update() = 0;
     virtual void updateCanvas (GUIElement* changedChild) { juce::ignoreUnused (changedChild); }
-    virtual void setEnabled (bool enabled);
+    // Enables or disables the element and its subtree: a disabled element takes no clicks
+    // (JUCE's enabled state of its component) and is not drawn.
+    virtual void setElementEnabled (bool enabled);
     virtual void parentBoundsChanged (double scaleX, double scaleY, juce::Rectangle<double> const& parentCanvas);
     virtual int getAudioParameterIndex() const { return -1; }
     virtual void setHighlightColour (juce::Colour colour) { juce::ignoreUnused (colour); }
@@ -127,17 +131,18 @@ public:
     OpenGLMultiImage* highlightImage = nullptr;
     std::vector<int32_t> subMeshIndices;
     int32_t highlightSubMesh = -1;
-    float alpha = 1.0f;
-    bool visible = false;
+    float alphaGL = 1.0f;
+    bool visibleGL = false;
     double rightMargin = 0.0;
     double bottomMargin = 0.0;
     juce::Rectangle<double> canvas;
-    juce::Rectangle<double> bounds;
+    // Where the layout puts the element: unscaled pixels relative to the parent's canvas, not
+    // clipped. The component's own bounds are this rectangle clipped to the clip window.
+    juce::Rectangle<double> elementBounds;
     std::vector<juce::Rectangle<int>> areas;
     juce::Component* parent = nullptr;
     std::vector<GUIElement*> children;
     bool acceptsChildren = true;
-    bool enabled = true;
     CommonDef* def = nullptr;
 
     // A press that controls accept: the left button, without Ctrl or Alt.

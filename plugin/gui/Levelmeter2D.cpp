@@ -115,7 +115,7 @@ void Levelmeter2D::initGL()
 
 void Levelmeter2D::setVisibleGL (bool v)
 {
-    visible = v;
+    visibleGL = v;
     setSubMeshesVisible (v);
 }
 
@@ -126,7 +126,7 @@ void Levelmeter2D::update()
 
 void Levelmeter2D::boundsChanged (double&, double&, std::vector<juce::Rectangle<double>> const& globalAreas)
 {
-    canvas.setSize (bounds.getWidth(), bounds.getHeight());
+    canvas.setSize (elementBounds.getWidth(), elementBounds.getHeight());
 
     const auto bar = getBarSubMesh();
 

@@ -106,7 +106,7 @@ Module2D::Module2D (Module2DDef* d, GUICommons* c, OpenGLMultiImage* i)
 
 void Module2D::boundsChanged (double&, double&, std::vector<juce::Rectangle<double>> const& globalAreas)
 {
-    canvas.setSize (bounds.getWidth(), bounds.getHeight());
+    canvas.setSize (elementBounds.getWidth(), elementBounds.getHeight());
 
     if (image == nullptr)
         return;
@@ -120,7 +120,7 @@ void Module2D::boundsChanged (double&, double&, std::vector<juce::Rectangle<doub
 
 void Module2D::setVisibleGL (bool v)
 {
-    visible = v;
+    visibleGL = v;
     setSubMeshesVisible (v); // the parts belong to the module: hidden with it
 }
 
@@ -152,7 +152,7 @@ void Module2D::mouseDrag (const juce::MouseEvent& event)
     const auto p = pointerInGUI (*this, event);
     const auto delta = (p - lastMousePosition).toDouble();
     lastMousePosition = p;
-    setElementBounds (bounds + delta);
+    setElementBounds (elementBounds + delta);
 
     if (auto* owner = dynamic_cast<GUIElement*> (parent))
         owner->updateCanvas (this);

@@ -128,7 +128,7 @@ std::vector<float> SignalLane2D::segmentAlphas() const
 
 void SignalLane2D::setVisibleGL (bool v)
 {
-    visible = v; // the segments follow on the next tick
+    visibleGL = v; // the segments follow on the next tick
 }
 
 void SignalLane2D::update()
@@ -136,7 +136,7 @@ void SignalLane2D::update()
     if (def == nullptr || image == nullptr)
         return;
 
-    const auto shown = visible && conditionsHold();
+    const auto shown = visibleGL && conditionsHold();
 
     for (auto sub : subMeshIndices)
         image->setVisible (sub, shown);
@@ -156,12 +156,12 @@ void SignalLane2D::update()
     const auto alphas = segmentAlphas();
 
     for (size_t k = 0; k < subMeshIndices.size() && k < alphas.size(); ++k)
-        image->setAlpha (subMeshIndices[k], alphas[k] * alpha);
+        image->setAlpha (subMeshIndices[k], alphas[k] * alphaGL);
 }
 
 void SignalLane2D::boundsChanged (double& scaleX, double& scaleY, std::vector<juce::Rectangle<double>> const& globalAreas)
 {
-    canvas.setSize (bounds.getWidth(), bounds.getHeight());
+    canvas.setSize (elementBounds.getWidth(), elementBounds.getHeight());
 
     if (def == nullptr || image == nullptr || globalAreas.empty())
         return;

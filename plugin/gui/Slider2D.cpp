@@ -225,7 +225,7 @@ void Slider2D::mouseDoubleClick (const juce::MouseEvent&)
 
 void Slider2D::update()
 {
-    if (visible && def != nullptr && commons != nullptr)
+    if (visibleGL && def != nullptr && commons != nullptr)
     {
         if (auto* parameter = commons->getParameter (def->audioParameterIndex))
         {
@@ -256,7 +256,7 @@ void Slider2D::endRestingWheel()
 
 void Slider2D::setVisibleGL (bool v)
 {
-    visible = v;
+    visibleGL = v;
     setSubMeshesVisible (v);
 }
 
@@ -271,7 +271,7 @@ void Slider2D::setHighlightColour (juce::Colour colour)
 
 void Slider2D::boundsChanged (double& scaleX, double& scaleY, std::vector<juce::Rectangle<double>> const& globalAreas)
 {
-    canvas.setSize (bounds.getWidth(), bounds.getHeight());
+    canvas.setSize (elementBounds.getWidth(), elementBounds.getHeight());
 
     if (def == nullptr || globalAreas.empty() || areas.empty())
         return;

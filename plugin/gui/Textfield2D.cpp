@@ -447,7 +447,7 @@ void Textfield2D::forEachCellSubMesh (Fn&& fn)
 
 void Textfield2D::setVisibleGL (bool v)
 {
-    visible = v;
+    visibleGL = v;
 
     if (image == nullptr)
         textEditor.setVisible (v);
@@ -455,9 +455,9 @@ void Textfield2D::setVisibleGL (bool v)
         forEachCellSubMesh ([this, v] (int sub) { image->setVisible (sub, v); });
 }
 
-void Textfield2D::setAlpha (float a)
+void Textfield2D::setAlphaGL (float a)
 {
-    alpha = a;
+    alphaGL = a;
 
     if (image == nullptr)
         textEditor.setAlpha (a);
@@ -476,7 +476,7 @@ void Textfield2D::setHighlightColour (juce::Colour colour)
 
 void Textfield2D::boundsChanged (double& scaleX, double& scaleY, std::vector<juce::Rectangle<double>> const& globalAreas)
 {
-    canvas.setSize (bounds.getWidth(), bounds.getHeight());
+    canvas.setSize (elementBounds.getWidth(), elementBounds.getHeight());
 
     if (globalAreas.empty())
         return;
@@ -536,7 +536,7 @@ void Textfield2D::update()
         ticksWithoutFocus = 0;
     }
 
-    if (! visible || (def->staticText && ! needsRefresh && ! redrawPending))
+    if (! visibleGL || (def->staticText && ! needsRefresh && ! redrawPending))
         return;
 
     auto* parameter = commons != nullptr ? commons->getParameter (def->audioParameterIndex) : nullptr;

@@ -74,7 +74,7 @@ public:
 
     void initGL() override;
     void setVisibleGL (bool visible) override;
-    void setAlpha (float alpha) override;
+    void setAlphaGL (float alpha) override;
     void update() override;
     int getAudioParameterIndex() const override;
     void setHighlightColour (juce::Colour colour) override;

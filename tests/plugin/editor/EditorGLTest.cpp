@@ -161,11 +161,11 @@ TEST (EditorDisplays, MetersSpeakersPresetNameAndSlotFollowTheProcessor)
         EXPECT_EQ (gui.elementsOf<FilmStripImage2D>()[k]->position, expected.positions[k]) << "speaker " << k + 1;
         if (k >= 2)
         {
-            EXPECT_EQ (gui.elementsOf<FilmStripImage2D>()[k]->alpha, expected.opacities[k]) << "speaker " << k + 1;
+            EXPECT_EQ (gui.elementsOf<FilmStripImage2D>()[k]->alphaGL, expected.opacities[k]) << "speaker " << k + 1;
         }
     }
     EXPECT_EQ (gui.elementsOf<FilmStripImage2D>()[0]->position, 0.5f);
-    EXPECT_EQ (gui.elementsOf<FilmStripImage2D>()[2]->alpha, 1.0f);
+    EXPECT_EQ (gui.elementsOf<FilmStripImage2D>()[2]->alphaGL, 1.0f);
     plugin.param (panDryBypassIndex).setValueNotifyingHost (1.0f);
     ASSERT_TRUE (open.waitTicks (1));
     EXPECT_EQ (gui.elementsOf<FilmStripImage2D>()[0]->position, 0.0f);

@@ -101,7 +101,7 @@ TEST_F (Displays, FilmStripStatesShareFramesAndFollowThePosition)
     // Each state sits where its placement put it; the element's alpha scales the state's.
     const auto s = art().getSubMeshState (strip.subMeshIndices[0]);
     EXPECT_EQ (placed (s.states[2]), Rect (140, 60, 10, 10));
-    strip.setAlpha (0.5f);
+    strip.setAlphaGL (0.5f);
     rt.tick();
     EXPECT_FLOAT_EQ (art().getSubMeshState (strip.subMeshIndices[0]).alpha, 0.5f);
 }
@@ -336,9 +336,9 @@ TEST_F (Displays, AWindowWhoseChildrenFitHasNoRoomToScrollAndPullsStraysIn)
     EXPECT_EQ (window.canvas, Rect (0, 0, 100, 50));
 
     // A child dragged to a negative x moves the content right so it starts at 0.
-    child.bounds.setX (-15);
+    child.elementBounds.setX (-15);
     window.updateCanvas (nullptr);
-    EXPECT_DOUBLE_EQ (child.bounds.getX(), 0.0);
+    EXPECT_DOUBLE_EQ (child.elementBounds.getX(), 0.0);
 }
 
 TEST_F (Displays, AModuleSpreadsItsPartsAndHidesThemWithItself)
@@ -367,6 +367,6 @@ TEST_F (Displays, AModuleSpreadsItsPartsAndHidesThemWithItself)
     // Dragging moves it by the pointer's movement.
     module.setVisibleGL (true);
     Mouse::drag (module, { 10, 10 }, { { 15, 12 } });
-    EXPECT_EQ (module.bounds.getPosition(), juce::Point<double> (65, 62));
+    EXPECT_EQ (module.elementBounds.getPosition(), juce::Point<double> (65, 62));
 }
 } // namespace

@@ -54,18 +54,18 @@ TEST (Runtime, ViewsShowTheBaseViewWithTheChosenOne)
     auto& overlay = rt.element ("overlay");
     auto& picture = rt.element ("picture");
     EXPECT_FALSE (overlay.isVisible());
-    EXPECT_FALSE (overlay.visible);
+    EXPECT_FALSE (overlay.visibleGL);
     EXPECT_TRUE (picture.isVisible());
-    EXPECT_TRUE (picture.visible);
+    EXPECT_TRUE (picture.visibleGL);
 
     rt.gui->showView (Views::OptionsMenu);
-    EXPECT_TRUE (overlay.isVisible() && overlay.visible);
-    EXPECT_TRUE (picture.isVisible() && picture.visible);
+    EXPECT_TRUE (overlay.isVisible() && overlay.visibleGL);
+    EXPECT_TRUE (picture.isVisible() && picture.visibleGL);
     EXPECT_EQ (rt.gui->getIndexOfChildComponent (&overlay), rt.gui->getNumChildComponents() - 1); // in front
 
     rt.gui->showView (Views::Main);
-    EXPECT_FALSE (overlay.isVisible() || overlay.visible);
-    EXPECT_TRUE (picture.isVisible() && picture.visible);
+    EXPECT_FALSE (overlay.isVisible() || overlay.visibleGL);
+    EXPECT_TRUE (picture.isVisible() && picture.visibleGL);
 }
 
 // A definition of two images, the second a child of the first.
@@ -99,7 +99,7 @@ TEST (Runtime, AnElementIsShownOnlyWhenItsWholeChainBelongsToTheView)
     auto& child = rt.element ("child");
     rt.gui->showView (Views::OptionsMenu);
     EXPECT_FALSE (child.isVisible());
-    EXPECT_FALSE (child.visible);
+    EXPECT_FALSE (child.visibleGL);
 
     Runtime both (std::make_unique<ParentAndChild> (1, 1));
     both.gui->showView (Views::OptionsMenu);
@@ -116,10 +116,10 @@ TEST (Runtime, ResizingScalesAgainstTheMinimumSize)
     Runtime rt (std::move (def));
     rt.gui->minimumSize = { 970, 574 };
     rt.gui->setSize (972, 574);
-    const auto& b = rt.element ("parent").bounds;
+    const auto& b = rt.element ("parent").elementBounds;
     EXPECT_NEAR (b.getX(), 10.0 * (972.0f / 970.0f), 1e-9);
     EXPECT_NEAR (b.getRight(), 30.0 * (972.0f / 970.0f), 1e-9);
-    EXPECT_DOUBLE_EQ (rt.element ("child").bounds.getX(), 10.0); // fixed
+    EXPECT_DOUBLE_EQ (rt.element ("child").elementBounds.getX(), 10.0); // fixed
 }
 
 TEST (Runtime, TicksWaitForTheContextAndRunControlsThenAnimationThenDisplays)
