@@ -628,8 +628,9 @@ void AudioFX::renderChainTimes (int c, float* left, float* right, int n) noexcep
         if (c == currentChain)
         {
             const float rate = plain (P::LFO_frequency);
-            lfoDisplacement[0].store (left[0] * (float) chainLfoOn[c] * rate, std::memory_order_relaxed);
-            lfoDisplacement[1].store (right[0] * (float) chainLfoOn[c] * rate, std::memory_order_relaxed);
+            // The current chain's movement is what the speakers show.
+            publishLfoDisplacement (0, left[0] * (float) chainLfoOn[c] * rate);
+            publishLfoDisplacement (1, right[0] * (float) chainLfoOn[c] * rate);
         }
         const float on = (float) chainLfoOn[c];
         const float base = chainDelayTime[c];
@@ -646,8 +647,8 @@ void AudioFX::renderChainTimes (int c, float* left, float* right, int n) noexcep
         BlockOps::fill (right, chainDelayTime[c], n);
         if (c == currentChain)
         {
-            lfoDisplacement[0].store (0.0f, std::memory_order_relaxed);
-            lfoDisplacement[1].store (0.0f, std::memory_order_relaxed);
+            publishLfoDisplacement (0, 0.0f);
+            publishLfoDisplacement (1, 0.0f);
         }
     }
 }

@@ -1,6 +1,5 @@
 #include "editor/GUI.h"
 
-#include "dsp/AudioFX.h"
 #include "processor/AudioFXParameter.h"
 #include "processor/ElementNames.h"
 #include "processor/PluginProcessorCommons.h"
@@ -112,7 +111,7 @@ void GUI::updatePresetName()
 SpeakerAnimation::Inputs GUI::readSpeakerInputs() const
 {
     SpeakerAnimation::Inputs in;
-    auto plain = [this] (int i) { auto* p = getParameter (i); return p != nullptr ? p->plainValue.load() : 0.0f; };
+    auto plain = [this] (int i) { auto* p = getParameter (i); return p != nullptr ? p->getPlainValue() : 0.0f; };
     auto normalised = [this] (int i) { auto* p = getParameter (i); return p != nullptr ? p->getValue() : 0.0f; };
 
     in.pan = plain (AudioFXParameterDEF::pan);
@@ -130,7 +129,7 @@ SpeakerAnimation::Inputs GUI::readSpeakerInputs() const
         in.sizeMin = size->minValue;
         in.sizeMax = size->maxValue;
     }
-    if (auto* engine = dynamic_cast<const AudioFX*> (processor->audioFX.get()))
+    if (auto* engine = processor->audioFX.get())
     {
         in.lfoLeft = engine->getLfoDisplacement (0);
         in.lfoRight = engine->getLfoDisplacement (1);

@@ -265,7 +265,7 @@ std::unique_ptr<juce::XmlElement> PluginProcessorCommons::createSettingsElement 
         if (p->type == Text)
             element->setAttribute (p->getName (AudioFXParameter::attributeNameLength), p->getTextValue());
         else
-            element->setAttribute (p->getName (AudioFXParameter::attributeNameLength), static_cast<double> (p->plainValue.load()));
+            element->setAttribute (p->getName (AudioFXParameter::attributeNameLength), static_cast<double> (p->getPlainValue()));
     }
     return element;
 }

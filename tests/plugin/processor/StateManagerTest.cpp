@@ -191,7 +191,7 @@ TEST (StateManager, EachSlotKeepsItsLast3000Steps)
         ++undone;
     EXPECT_EQ (undone, 3000);
     // The oldest step (default to 1) is gone: the history ends at the first step's result.
-    EXPECT_NEAR (p.plainValue.load(), 1.0f, 1e-4f);
+    EXPECT_NEAR (p.getPlainValue(), 1.0f, 1e-4f);
     EXPECT_EQ (rig.undoSteps (1), 0);
 }
 

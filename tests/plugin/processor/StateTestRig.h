@@ -36,7 +36,7 @@ struct FrameEngine : AudioFXCommons
     }
     void setMute (bool m) override
     {
-        const float gain = processor != nullptr ? processor->getParameterObject (0)->plainValue.load() : 0.0f;
+        const float gain = processor != nullptr ? processor->getParameterObject (0)->getPlainValue() : 0.0f;
         calls.push_back ({ m, resetRequested.load(), juce::Time::getMillisecondCounterHiRes(), gain });
         if (onMute != nullptr)
             onMute (m);
@@ -196,7 +196,7 @@ struct Rig
         return *processor->getParameterObject (0);
     }
 
-    float plain (const juce::String& name) { return param (name).plainValue.load(); }
+    float plain (const juce::String& name) { return param (name).getPlainValue(); }
 
     // Sets a parameter the way host automation does: no undo step.
     void automate (const juce::String& name, float plainValue)
@@ -224,7 +224,7 @@ struct Rig
     {
         std::vector<float> v;
         for (int i = 0; i < processor->getNumParameterObjects(); ++i)
-            v.push_back (processor->getParameterObject (i)->plainValue.load());
+            v.push_back (processor->getParameterObject (i)->getPlainValue());
         return v;
     }
 
@@ -269,7 +269,7 @@ inline void expectValues (Rig& rig, const std::map<juce::String, float>& expecte
     for (const auto& [name, value] : expected)
     {
         auto& p = rig.param (name);
-        EXPECT_NEAR (p.plainValue.load(), value, 1e-5f * std::abs (p.maxValue - p.minValue)) << name;
+        EXPECT_NEAR (p.getPlainValue(), value, 1e-5f * std::abs (p.maxValue - p.minValue)) << name;
     }
 }
 
@@ -279,7 +279,7 @@ inline void expectValues (Rig& rig, const std::vector<float>& expected)
     for (size_t i = 0; i < expected.size(); ++i)
     {
         auto& p = *rig.processor->getParameterObject ((int) i);
-        EXPECT_NEAR (p.plainValue.load(), expected[i], 1e-5f * std::abs (p.maxValue - p.minValue)) << p.name;
+        EXPECT_NEAR (p.getPlainValue(), expected[i], 1e-5f * std::abs (p.maxValue - p.minValue)) << p.name;
     }
 }
 }

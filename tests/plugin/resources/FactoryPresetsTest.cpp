@@ -85,7 +85,7 @@ TEST (FactoryPresets, EachIsASettingsDocumentAsThePluginWritesIt)
             const auto* p = processor->getParameterObject (i);
             if (p->type == Switch)
             {
-                EXPECT_TRUE (p->plainValue.load() == p->minValue || p->plainValue.load() == p->maxValue) << p->name;
+                EXPECT_TRUE (p->getPlainValue() == p->minValue || p->getPlainValue() == p->maxValue) << p->name;
             }
         }
 

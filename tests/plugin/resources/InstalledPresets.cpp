@@ -24,7 +24,7 @@ void expectValuesOf (PluginProcessor& p, const juce::File& preset)
         const auto* parameter = p.getParameterObject (i);
         const auto written = (float) e->getDoubleAttribute (parameter->name);
         const auto rounding = parameter->type == Switch ? 0.0f : 1.0e-6f * std::abs (parameter->maxValue - parameter->minValue);
-        EXPECT_NEAR (parameter->plainValue.load(), written, rounding) << preset.getFileName() << ": " << parameter->name;
+        EXPECT_NEAR (parameter->getPlainValue(), written, rounding) << preset.getFileName() << ": " << parameter->name;
     }
 }
 
