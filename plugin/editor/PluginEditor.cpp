@@ -1,6 +1,5 @@
 #include "editor/PluginEditor.h"
 
-#include "editor/JucePresetUserInterface.h"
 #include "processor/PluginProcessorCommons.h"
 #include "processor/PresetManager.h"
 #include "processor/StateManager.h"
@@ -33,12 +32,9 @@ PluginEditor* PluginEditor::create (PluginProcessorCommons& processor, std::uniq
     g.build();
     g.startTicking();
 
+    // The first ticks show the current preset's name, whatever changed while the editor was closed.
     if (auto* presets = processor.presetManager.get())
-    {
-        presets->setUserInterface (std::make_unique<JucePresetUserInterface>());
-        // The first ticks show the current preset's name, whatever changed while the editor was closed.
         presets->presetDisplayDirty = true;
-    }
 
     editor->addAndMakeVisible (g);
     editor->setInterceptsMouseClicks (false, true);

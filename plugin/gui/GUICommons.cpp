@@ -1,8 +1,10 @@
 #include "gui/GUICommons.h"
 
+#include "gui/JuceGUIDesktop.h"
 #include "processor/AudioFXParameter.h"
 #include "processor/ElementNames.h"
 #include "processor/PluginProcessorCommons.h"
+#include "processor/PresetManager.h"
 #include "processor/ProductFolders.h"
 #include "processor/StateManager.h"
 
@@ -18,7 +20,7 @@ bool listsView (const CommonDef& d, Views view)
 } // namespace
 
 GUICommons::GUICommons()
-    : desktop (std::make_unique<JuceGUIDesktop>())
+    : desktop (std::make_unique<JuceGUIDesktop> (*this))
 {
     setOpaque (false);
     setInterceptsMouseClicks (false, true);
@@ -31,6 +33,7 @@ GUICommons::~GUICommons()
     // elements, the definition and the images.
     shutdownOpenGL();
     stopTimer();
+    lendDesktop (false);
 
     // Kind by kind, last built first, each kind's last element first.
     ElementKinds::forEachReversed ([this] (auto kind)
@@ -140,6 +143,7 @@ void GUICommons::createGUI()
         addImage (std::make_unique<OpenGLMultiImage> (&guiDef->atlasDefs[(size_t) (2 * i)],
                                                       &guiDef->atlasDefs[(size_t) (2 * i + 1)], this));
 
+    lendDesktop (true);
     buildElements();
     initElementTree (-1);
     postInitElementTree (-1);
@@ -424,8 +428,28 @@ juce::File GUICommons::getManualFile() const
 
 void GUICommons::setDesktop (std::unique_ptr<GUIDesktop> newDesktop)
 {
-    if (newDesktop != nullptr)
-        desktop = std::move (newDesktop);
+    if (newDesktop == nullptr)
+        return;
+
+    const bool lent = desktopLent;
+    lendDesktop (false);
+    desktop = std::move (newDesktop);
+    lendDesktop (lent);
+}
+
+void GUICommons::lendDesktop (bool lend)
+{
+    auto* presets = processor != nullptr ? processor->presetManager.get() : nullptr;
+
+    if (presets == nullptr || lend == desktopLent)
+        return;
+
+    if (lend)
+        presets->attachDialogs (*desktop);
+    else
+        presets->detachDialogs (*desktop);
+
+    desktopLent = lend;
 }
 
 void GUICommons::openLink (const juce::URL& url)

@@ -112,6 +112,8 @@ public:
     // The manual: manualFile when set, else the installed place for the processor's product.
     juce::File getManualFile() const;
 
+    // The desktop also serves the preset code's dialogs from createGUI on until the GUI goes,
+    // so none of them outlives the GUI. Replacing it hands the new one over.
     void setDesktop (std::unique_ptr<GUIDesktop> newDesktop);
     GUIDesktop& getDesktop() noexcept { return *desktop; }
 
@@ -150,6 +152,7 @@ private:
     void updateElements (TickPhase phase);
     void dispatchParameterRecord (ParamStructType& record);
     void openLink (const juce::URL& url);
+    void lendDesktop (bool lend);
 
     PerElementKind<Elements, ElementKinds> owned;
     Views currentView = Views::Main;
@@ -158,6 +161,7 @@ private:
     juce::StringArray definitionErrors;
     std::vector<int> gestureOwners; // by parameter index
     std::unique_ptr<GUIDesktop> desktop;
+    bool desktopLent = false; // to the preset code
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (GUICommons)
 };

@@ -45,7 +45,7 @@ void sortByName (juce::Array<juce::File>& files)
     });
 }
 
-// Until the editor puts its dialogs in place: nothing is shown, every question is cancelled.
+// While no editor lends its dialogs: nothing is shown, every question is cancelled.
 struct NoUserInterface : PresetUserInterface
 {
     void chooseFile (FileDialog, const juce::String&, const juce::File&, const juce::String&,
@@ -61,11 +61,13 @@ struct NoUserInterface : PresetUserInterface
     }
     void showAlert (const juce::String&, const juce::String&) override {}
 };
+
+NoUserInterface noUserInterface;
 }
 
 PresetManager::PresetManager (PluginProcessorCommons* owner, const juce::File& presetFolderPath)
     : processor (owner),
-      userInterface (std::make_unique<NoUserInterface>())
+      userInterface (&noUserInterface)
 {
     if (presetFolderPath == juce::File() || ! presetFolderPath.isDirectory())
         return;
@@ -84,10 +86,10 @@ PresetManager::PresetManager (PluginProcessorCommons* owner, const juce::File& p
 
 PresetManager::~PresetManager() = default;
 
-void PresetManager::setUserInterface (std::unique_ptr<PresetUserInterface> newInterface)
+void PresetManager::detachDialogs (PresetUserInterface& dialogs) noexcept
 {
-    if (newInterface != nullptr)
-        userInterface = std::move (newInterface);
+    if (userInterface == &dialogs)
+        userInterface = &noUserInterface;
 }
 
 void PresetManager::alertPresetFolderDoesNotExist()

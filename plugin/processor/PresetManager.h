@@ -69,8 +69,11 @@ public:
 
     juce::String getCurrentPresetPath (int slot) const;
 
-    void setUserInterface (std::unique_ptr<PresetUserInterface> newInterface);
-    PresetUserInterface& getUserInterface() noexcept { return *userInterface; }
+    // The dialogs the preset operations ask through (not owned): an editor's while it is open.
+    // Detaching dialogs that are not the attached ones changes nothing; without any, nothing
+    // is shown and every question is cancelled. Message thread.
+    void attachDialogs (PresetUserInterface& dialogs) noexcept { userInterface = &dialogs; }
+    void detachDialogs (PresetUserInterface& dialogs) noexcept;
 
     // The "*.xml" regular files of a folder in name order (ASCII letters compared without case).
     static juce::Array<juce::File> listPresetFiles (const juce::File& folder);
@@ -100,7 +103,7 @@ private:
                                 int& nextId, std::set<juce::String>& visited);
     void loadPresetListChoice (int id, const juce::Array<juce::String>& paths);
 
-    std::unique_ptr<PresetUserInterface> userInterface;
+    PresetUserInterface* userInterface;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (PresetManager)
     JUCE_DECLARE_NON_COPYABLE (PresetManager)

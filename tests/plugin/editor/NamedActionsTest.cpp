@@ -1,7 +1,7 @@
 #include "FakeDesktop.h"
 
 #include "editor/NamedActions.h"
-#include "editor/PresetMenuLookAndFeel.h"
+#include "gui/PresetMenuLookAndFeel.h"
 
 using namespace editortest;
 using statetest::presetDocument;
@@ -24,8 +24,10 @@ struct ActionRig
                    [] { return Views::Main; })
     {
         rig.processor->bulkChangeWaitMilliseconds = 0;
-        rig.presets().setUserInterface (std::make_unique<statetest::FakeUserInterface> (calls));
+        rig.presets().attachDialogs (desktop);
     }
+
+    ~ActionRig() { rig.presets().detachDialogs (desktop); }
 
     // What the display shows after the next tick.
     juce::String shownPreset()
@@ -194,8 +196,9 @@ TEST (NamedActions, MenuAnswersAfterTheEditorHasGoneDoNothing)
 {
     TempTree tree;
     auto calls = std::make_shared<DesktopCalls>();
+    statetest::FakeUserInterface presetDialogs (calls);
     Rig rig (tree.presets);
-    rig.presets().setUserInterface (std::make_unique<statetest::FakeUserInterface> (calls));
+    rig.presets().attachDialogs (presetDialogs);
     std::function<void (int)> answer;
     {
         FakeDesktop desktop (calls);

@@ -15,7 +15,6 @@ struct GUIRig
         : rig (presetFolder), calls (std::make_shared<DesktopCalls>())
     {
         rig.processor->bulkChangeWaitMilliseconds = 0;
-        rig.presets().setUserInterface (std::make_unique<statetest::FakeUserInterface> (calls));
         gui.setDesktop (std::make_unique<FakeDesktop> (calls));
         gui.guiDef = std::make_unique<GUI_DEFCommons>();
         gui.processor = rig.processor.get();
@@ -114,4 +113,34 @@ TEST (ProductGUI, TickWaitsForTheContext)
     EXPECT_EQ (processor.audioFX->getPeak (AudioFXCommons::inputLeft), peak);
     EXPECT_TRUE (processor.presetManager->presetDisplayDirty.load());
     processor.releaseResources();
+}
+
+TEST (ProductGUI, ThePresetCodeAsksThroughTheDesktopOfTheOpenGUIOnly)
+{
+    // Without a preset folder every preset step asks the user with the folder-missing alert.
+    statetest::Rig rig;
+    const auto ask = [&rig] { rig.presets().loadAdjacentPreset (true); };
+    ask();
+    ASSERT_EQ (rig.dialogs->alerts.size(), 1u) << "before any GUI: the dialogs the test attached";
+
+    auto first = std::make_shared<DesktopCalls>(), second = std::make_shared<DesktopCalls>();
+    auto gui = std::make_unique<GUI>();
+    gui->setDesktop (std::make_unique<FakeDesktop> (first));
+    gui->guiDef = std::make_unique<GUI_DEFCommons>();
+    gui->processor = rig.processor.get();
+    gui->stateManager = rig.processor->stateManager.get();
+    gui->build();
+    ask();
+    EXPECT_EQ (first->alerts.size(), 1u) << "the open GUI's desktop";
+
+    gui->setDesktop (std::make_unique<FakeDesktop> (second));
+    ask();
+    EXPECT_EQ (first->alerts.size(), 1u);
+    EXPECT_EQ (second->alerts.size(), 1u) << "the desktop that replaced it";
+
+    // Closed: the preset code keeps none of the GUI's dialogs and asks nobody.
+    gui.reset();
+    ask();
+    EXPECT_EQ (second->alerts.size(), 1u);
+    EXPECT_EQ (rig.dialogs->alerts.size(), 1u);
 }

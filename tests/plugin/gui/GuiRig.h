@@ -60,10 +60,16 @@ struct FakeDesktop : GUIDesktop
         std::vector<std::pair<juce::String, juce::String>> alerts;
         std::vector<juce::String> opened;
         bool openSucceeds = true;
+        std::function<void (const juce::File&)> pendingFile;
     };
 
     explicit FakeDesktop (std::shared_ptr<State> s) : state (std::move (s)) {}
 
+    void chooseFile (FileDialog, const juce::String&, const juce::File&, const juce::String&,
+                     std::function<void (const juce::File&)> onChosen) override
+    {
+        state->pendingFile = std::move (onChosen);
+    }
     void showMenu (const juce::PopupMenu& m, std::function<void (int)> onChosen) override
     {
         state->menu = m;

@@ -178,10 +178,11 @@ struct Rig
 {
     explicit Rig (const juce::File& presetFolder = {})
         : dialogs (std::make_shared<FakeDialogs>()),
+          userInterface (dialogs),
           engine (new FrameEngine()),
           processor (std::make_unique<PluginProcessor> (engine, new AudioFXParameterDEF::DEF(), presetFolder))
     {
-        presets().setUserInterface (std::make_unique<FakeUserInterface> (dialogs));
+        presets().attachDialogs (userInterface);
     }
 
     PresetManager& presets() { return *processor->presetManager; }
@@ -238,6 +239,7 @@ struct Rig
     }
 
     std::shared_ptr<FakeDialogs> dialogs;
+    FakeUserInterface userInterface; // outlives the processor, which points at it
     FrameEngine* engine;
     std::unique_ptr<PluginProcessor> processor;
 };
