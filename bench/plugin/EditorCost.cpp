@@ -261,7 +261,7 @@ int runCase (const juce::String& name, double seconds, pid_t xserver)
                 lfo->setValueNotifyingHost (1.0f); // at its default 2 Hz
         auto newGui = std::make_unique<GUI>();
         gui = newGui.get();
-        editor.reset (PluginEditor::create (*processor, std::make_unique<GUI_DEF>(), std::move (newGui)));
+        editor.reset (PluginEditor::create (processor->getEditorConnection(), std::make_unique<GUI_DEF>(), std::move (newGui)));
         window = editor.get();
         if (name == "animating")
             audio = std::make_unique<AudioThread> (*processor);

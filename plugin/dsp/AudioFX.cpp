@@ -490,16 +490,16 @@ void AudioFX::renderInput (int n) noexcept
     // Right first: with no input, L holds the zeros both read.
     BlockOps::guardedInput (R, stereoIn ? inputs[1] : inL, gainR, n);
     BlockOps::guardedInput (L, inL, gainL, n);
-    raisePeak (inputLeft, BlockOps::peakMagnitude (L, n));
+    raisePeak (Peak::inputLeft, BlockOps::peakMagnitude (L, n));
     if (! stereoIn)
     {
-        copyPeak (inputLeft, inputRight);
+        copyPeak (Peak::inputLeft, Peak::inputRight);
         BlockOps::denormalGuard (L, n);
         BlockOps::denormalGuard (R, n);
     }
     else
     {
-        raisePeak (inputRight, BlockOps::peakMagnitude (R, n));
+        raisePeak (Peak::inputRight, BlockOps::peakMagnitude (R, n));
         BlockOps::guardedMidSide (L, R, ramp (P::MS, 0, n), ramp (P::MS, 1, n), n);
     }
 }
@@ -906,8 +906,8 @@ void AudioFX::writeOutput (int n) noexcept
         hasSoundSinceReset = true;
         if (left.finite && right.finite)
         {
-            raisePeak (outputLeft, left.peak);
-            raisePeak (outputRight, right.peak);
+            raisePeak (Peak::outputLeft, left.peak);
+            raisePeak (Peak::outputRight, right.peak);
         }
         else
         {
@@ -922,8 +922,8 @@ void AudioFX::writeOutput (int n) noexcept
         if (numOutputs == 1 && outputs[0] != nullptr)
         {
             BlockOps::mean (outputs[0], outL, outR, n);
-            raisePeak (outputLeft, BlockOps::peakMagnitude (outputs[0], n));
-            copyPeak (outputLeft, outputRight);
+            raisePeak (Peak::outputLeft, BlockOps::peakMagnitude (outputs[0], n));
+            copyPeak (Peak::outputLeft, Peak::outputRight);
         }
     }
 }

@@ -1,10 +1,9 @@
 #include "editor/GUI.h"
 
 #include "processor/AudioFXParameter.h"
+#include "processor/EditorConnection.h"
 #include "processor/ElementNames.h"
-#include "processor/PluginProcessorCommons.h"
-#include "processor/PresetManager.h"
-#include "processor/StateManager.h"
+#include "processor/Peak.h"
 
 #include <algorithm>
 #include <cmath>
@@ -18,7 +17,7 @@ GUI::~GUI()
 
 void GUI::build()
 {
-    actions = std::make_unique<NamedActions> (*processor, [this]() -> GUIDesktop& { return getDesktop(); },
+    actions = std::make_unique<NamedActions> (*connection, [this]() -> GUIDesktop& { return getDesktop(); },
                                               [this] (Views v) { showView (v); },
                                               [this] { return (Views) baseView; });
     createGUI();
@@ -48,7 +47,7 @@ int GUI::meterBarState (float level, int stateCount) noexcept
 
 void GUI::updateGUIElements()
 {
-    if (! contextReady.load() || processor == nullptr)
+    if (! contextReady.load() || connection == nullptr)
         return;
 
     updateMeters();
@@ -57,9 +56,9 @@ void GUI::updateGUIElements()
     updateSpeakers();
 
     // The A/B button shows the current slot, whatever it was last clicked to.
-    if (slotButton != nullptr && stateManager != nullptr)
+    if (slotButton != nullptr)
     {
-        const float slot = stateManager->getCurrentSlot() == 1 ? 1.0f : 0.0f;
+        const float slot = connection->getCurrentSlot() == 1 ? 1.0f : 0.0f;
         if (slotButton->value != slot)
             slotButton->setValue (slot, true, false);
     }
@@ -67,20 +66,16 @@ void GUI::updateGUIElements()
 
 void GUI::updateMeters()
 {
-    auto* engine = processor->audioFX.get();
-    if (engine == nullptr)
-        return;
-
     for (auto& meter : elementsOf<Levelmeter2D>())
     {
         // A hidden meter leaves its peak for the next one that shows it.
         if (! meter->visibleGL || meter->def == nullptr)
             continue;
         const int channel = meter->def->meterChannel;
-        if (channel < 0 || channel >= 4)
+        if (! juce::isPositiveAndBelow (channel, (int) Peak::count))
             continue;
 
-        const float peak = engine->takePeak (channel);
+        const float peak = connection->takePeak (channel);
         const float v = std::isnan (peak) ? 0.0f : std::clamp (peak, 0.0f, 1.0f);
         meter->level = std::max (meter->level, v);
         if (meter->level == 1.0f)
@@ -100,9 +95,8 @@ void GUI::updateLanes()
 
 void GUI::updatePresetName()
 {
-    auto* presets = processor->presetManager.get();
     juce::String name;
-    if (presets == nullptr || ! presets->refreshPresetDisplay (name))
+    if (! connection->takePresetNameChange (name))
         return;
     if (presetLabel != nullptr)
         presetLabel->label.setText (name, juce::dontSendNotification);
@@ -129,10 +123,10 @@ SpeakerAnimation::Inputs GUI::readSpeakerInputs() const
         in.sizeMin = size->minValue;
         in.sizeMax = size->maxValue;
     }
-    if (auto* engine = processor->audioFX.get())
+    if (connection != nullptr)
     {
-        in.lfoLeft = engine->getLfoDisplacement (0);
-        in.lfoRight = engine->getLfoDisplacement (1);
+        in.lfoLeft = connection->getLfoDisplacement (0);
+        in.lfoRight = connection->getLfoDisplacement (1);
     }
     return in;
 }

@@ -17,7 +17,7 @@ public:
     // Stops the render thread first: it calls into this object and reads what the runtime owns.
     ~GUI() override;
 
-    // Once guiDef, editor, processor and stateManager are set: builds the elements and finds the
+    // Once guiDef, editor and connection are set: builds the elements and finds the
     // ones the tick drives.
     void build();
 
@@ -31,7 +31,7 @@ public:
     // editor without audio rests.
     static constexpr float signalFloor = 3.2e-5f;
 
-    // What the speakers read this tick, from the processor's parameters and the engine.
+    // What the speakers read this tick: the parameters and the LFO movement.
     SpeakerAnimation::Inputs readSpeakerInputs() const;
 
     // The elements the tick drives by name; null when the definition has none.

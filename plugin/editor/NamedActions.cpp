@@ -1,13 +1,11 @@
 #include "editor/NamedActions.h"
 
+#include "processor/EditorConnection.h"
 #include "processor/ElementNames.h"
-#include "processor/PluginProcessorCommons.h"
-#include "processor/PresetManager.h"
-#include "processor/StateManager.h"
 
-NamedActions::NamedActions (PluginProcessorCommons& owner, std::function<GUIDesktop&()> desktopToUse,
+NamedActions::NamedActions (EditorConnection& owner, std::function<GUIDesktop&()> desktopToUse,
                             std::function<void (Views)> showViewFunction, std::function<Views()> baseViewFunction)
-    : processor (owner),
+    : connection (owner),
       desktop (std::move (desktopToUse)),
       showView (std::move (showViewFunction)),
       baseView (std::move (baseViewFunction))
@@ -18,9 +16,6 @@ NamedActions::~NamedActions() = default;
 
 void NamedActions::perform (const juce::String& name)
 {
-    auto* presets = processor.presetManager.get();
-    auto* state = processor.stateManager.get();
-
     if (name == ElementNames::openOverlay)
         showView (Views::OptionsMenu);
     else if (name == ElementNames::setupMenu)
@@ -34,16 +29,16 @@ void NamedActions::perform (const juce::String& name)
     }
     else if (name == ElementNames::closeOverlay)
         showView (baseView());
-    else if (name == ElementNames::presetName && presets != nullptr)
-        presets->loadFromPresetList();
-    else if ((name == ElementNames::nextPreset || name == ElementNames::previousPreset) && presets != nullptr)
-        presets->loadAdjacentPreset (name == ElementNames::nextPreset);
-    else if (name == ElementNames::slot && state != nullptr)
-        state->switchSlot();
-    else if (name == ElementNames::undo && state != nullptr)
-        state->undo();
-    else if (name == ElementNames::redo && state != nullptr)
-        state->redo();
+    else if (name == ElementNames::presetName)
+        connection.showPresetMenu();
+    else if (name == ElementNames::nextPreset || name == ElementNames::previousPreset)
+        connection.loadAdjacentPreset (name == ElementNames::nextPreset);
+    else if (name == ElementNames::slot)
+        connection.switchSlot();
+    else if (name == ElementNames::undo)
+        connection.undo();
+    else if (name == ElementNames::redo)
+        connection.redo();
     else if (name == ElementNames::designerLink)
         desktop().openURL (juce::URL (designerPage));
     else if (name == ElementNames::homepageLink)
@@ -63,19 +58,15 @@ juce::PopupMenu NamedActions::makeSetupMenu()
 
 void NamedActions::setupMenuChosen (int id)
 {
-    auto* presets = processor.presetManager.get();
-    if (presets == nullptr)
-        return;
-
     switch (id)
     {
-        case savePresetItem: presets->savePreset(); break;
-        case loadPresetItem: presets->loadPreset(); break;
+        case savePresetItem: connection.savePresetAs(); break;
+        case loadPresetItem: connection.loadPresetFile(); break;
         case openPresetFolderItem:
-            if (presets->presetFolder != nullptr)
-                desktop().openURL (juce::URL (*presets->presetFolder));
+            if (const auto folder = connection.getPresetFolder(); folder != juce::File())
+                desktop().openURL (juce::URL (folder));
             else
-                presets->alertPresetFolderDoesNotExist();
+                connection.alertPresetFolderMissing();
             break;
         default: break;
     }

@@ -7,7 +7,7 @@
 
 #include <functional>
 
-class PluginProcessorCommons;
+class EditorConnection;
 
 // The product's named actions: what the buttons without a parameter do. The product GUI hands
 // every such name here; views are switched through the callbacks it passes in.
@@ -30,7 +30,7 @@ public:
     static constexpr const char* homePage = JucePlugin_ManufacturerWebsite;
 
     // The desktop is asked for at every action, so the GUI may change it at any time.
-    NamedActions (PluginProcessorCommons& processor, std::function<GUIDesktop&()> desktop,
+    NamedActions (EditorConnection& connection, std::function<GUIDesktop&()> desktop,
                   std::function<void (Views view)> showView, std::function<Views()> baseView);
     ~NamedActions();
 
@@ -41,7 +41,7 @@ public:
     void setupMenuChosen (int id);
 
 private:
-    PluginProcessorCommons& processor;
+    EditorConnection& connection;
     std::function<GUIDesktop&()> desktop;
     std::function<void (Views)> showView;
     std::function<Views()> baseView;

@@ -2,11 +2,9 @@
 
 #include "gui/JuceGUIDesktop.h"
 #include "processor/AudioFXParameter.h"
+#include "processor/EditorConnection.h"
 #include "processor/ElementNames.h"
-#include "processor/PluginProcessorCommons.h"
-#include "processor/PresetManager.h"
 #include "processor/ProductFolders.h"
-#include "processor/StateManager.h"
 
 #include <cmath>
 #include <type_traits>
@@ -59,12 +57,12 @@ GUICommons::~GUICommons()
 //==============================================================================
 AudioFXParameter* GUICommons::getParameter (int index) const
 {
-    return processor != nullptr ? processor->getParameterObject (index) : nullptr;
+    return connection != nullptr ? connection->getParameterObject (index) : nullptr;
 }
 
 int GUICommons::getNumParameters() const
 {
-    return processor != nullptr ? processor->getNumParameterObjects() : 0;
+    return connection != nullptr ? connection->getNumParameterObjects() : 0;
 }
 
 GUIElement* GUICommons::getElement (int id) const
@@ -110,7 +108,7 @@ bool GUICommons::definitionAccepted()
     if (guiDef == nullptr)
         definitionErrors.add ("the GUI has no definition");
     else
-        definitionErrors = guiDef->check (processor != nullptr ? getNumParameters() : -1);
+        definitionErrors = guiDef->check (connection != nullptr ? getNumParameters() : -1);
 
     if (! definitionErrors.isEmpty())
     {
@@ -375,8 +373,8 @@ void GUICommons::dispatchParameterRecord (ParamStructType& record)
     {
         parameter->setTextValue (record.text);
 
-        if (record.recordUndo && stateManager != nullptr)
-            stateManager->setParam (record);
+        if (record.recordUndo && connection != nullptr)
+            connection->recordUndoableChange (record);
 
         return;
     }
@@ -396,7 +394,7 @@ void GUICommons::dispatchParameterRecord (ParamStructType& record)
     normalised.parameterType = parameter->type;
 
     // The undo step sets the parameter and tells the host; without one it is done here.
-    if (normalised.recordUndo && stateManager != nullptr && stateManager->setParam (normalised))
+    if (normalised.recordUndo && connection != nullptr && connection->recordUndoableChange (normalised))
         return;
 
     parameter->setValue (normalised.value);
@@ -407,7 +405,7 @@ void GUICommons::dispatchParameterRecord (ParamStructType& record)
 juce::URL GUICommons::getHelpLink (int itemId) const
 {
     const juce::URL site (distributorSite);
-    const auto product = processor != nullptr ? processor->getProductSafeString() : juce::String();
+    const auto product = connection != nullptr ? connection->getProductSafeString() : juce::String();
 
     switch (itemId)
     {
@@ -423,7 +421,7 @@ juce::File GUICommons::getManualFile() const
     if (manualFile != juce::File())
         return manualFile;
 
-    return ProductFolders::manualFile (processor != nullptr ? processor->getName() : juce::String());
+    return ProductFolders::manualFile (connection != nullptr ? connection->getProductName() : juce::String());
 }
 
 void GUICommons::setDesktop (std::unique_ptr<GUIDesktop> newDesktop)
@@ -439,15 +437,13 @@ void GUICommons::setDesktop (std::unique_ptr<GUIDesktop> newDesktop)
 
 void GUICommons::lendDesktop (bool lend)
 {
-    auto* presets = processor != nullptr ? processor->presetManager.get() : nullptr;
-
-    if (presets == nullptr || lend == desktopLent)
+    if (connection == nullptr || lend == desktopLent)
         return;
 
     if (lend)
-        presets->attachDialogs (*desktop);
+        connection->attachDialogs (*desktop);
     else
-        presets->detachDialogs (*desktop);
+        connection->detachDialogs (*desktop);
 
     desktopLent = lend;
 }

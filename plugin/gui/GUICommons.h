@@ -13,8 +13,7 @@
 #include <vector>
 
 class AudioFXParameter;
-class PluginProcessorCommons;
-class StateManager;
+class EditorConnection;
 
 // The framework half of the editor's GUI: owns the definition, builds one multi-image per atlas
 // pair and one element per record, keeps the elements in per-kind lists and a table by id,
@@ -24,8 +23,8 @@ class StateManager;
 // The product GUI derives from it and fills in the per-tick animation (updateGUIElements) and
 // the named actions (receiveData).
 //
-// Set-up, message thread: construct; set guiDef, editor, processor, stateManager (and, if the
-// layout should scale against it, minimumSize); createGUI(); startTicking().
+// Set-up, message thread: construct; set guiDef, editor, connection (and, if the layout should
+// scale against it, minimumSize); createGUI(); startTicking().
 //
 // Teardown: the most-derived destructor calls shutdownOpenGL() first, so the render thread has
 // stopped before any part of the object goes. This destructor then stops the timer, deletes the
@@ -87,7 +86,7 @@ public:
     //==============================================================================
     // Parameters and gestures.
 
-    // Parameter index of the processor's list; null without a processor or outside the list.
+    // Parameter index of the processor's list; null without a connection or outside the list.
     AudioFXParameter* getParameter (int index) const;
     int getNumParameters() const;
 
@@ -132,9 +131,8 @@ public:
     std::vector<GUIElement*> elements; // by id, not owning
 
     juce::AudioProcessorEditor* editor = nullptr; // not owned
-    PluginProcessorCommons* processor = nullptr;  // not owned; outlives the GUI
+    EditorConnection* connection = nullptr;       // the processor's; not owned, outlives the GUI
     std::unique_ptr<GUI_DEFCommons> guiDef;
-    StateManager* stateManager = nullptr;         // not owned
 
     // The size the layout scales against; (0, 0) takes the size at createGUI.
     juce::Point<int> minimumSize;

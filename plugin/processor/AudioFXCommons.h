@@ -1,5 +1,6 @@
 #pragma once
 
+#include "processor/Peak.h"
 #include "processor/ValueSmoother.h"
 
 #include <atomic>
@@ -16,8 +17,6 @@ class AudioFXCommons
 public:
     static constexpr int maxChannels = 64;
     static constexpr int maxBlockSize = 4096;
-
-    enum PeakIndex { inputLeft = 0, inputRight = 1, outputLeft = 2, outputRight = 3, numPeaks = 4 };
 
     AudioFXCommons();
     virtual ~AudioFXCommons();
@@ -50,7 +49,7 @@ public:
     int getNumOutputChannels() const noexcept { return numOutputChannels.load (std::memory_order_relaxed); }
     float getSampleRate() const noexcept { return sampleRate.load (std::memory_order_relaxed); }
 
-    // Any thread (the editor's tick): a peak value, and a peak value read and set back to 0.
+    // Any thread (the editor's tick): a peak value (Peak::Index), and one read and set back to 0.
     float getPeak (int index) const noexcept { return peakLevels[index].load (std::memory_order_relaxed); }
     float takePeak (int index) noexcept { return peakLevels[index].exchange (0.0f, std::memory_order_relaxed); }
 
@@ -95,6 +94,6 @@ protected:
 
 private:
     // Written by the audio thread, read (the peaks also zeroed) by the editor's tick.
-    std::atomic<float> peakLevels[numPeaks] {};
+    std::atomic<float> peakLevels[Peak::count] {};
     std::atomic<float> lfoDisplacement[2] {};
 };

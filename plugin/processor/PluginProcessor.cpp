@@ -29,7 +29,7 @@ const juce::String PluginProcessor::getName() const
 
 double PluginProcessor::getTailLengthSeconds() const
 {
-    return static_cast<double> (audioFX->getTailLength());
+    return static_cast<double> (getEngine().getTailLength());
 }
 
 bool PluginProcessor::acceptsMidi() const { return false; }
@@ -38,7 +38,7 @@ bool PluginProcessor::hasEditor() const { return true; }
 
 juce::AudioProcessorEditor* PluginProcessor::createEditor()
 {
-    return PluginEditor::create (*this, std::make_unique<GUI_DEF>());
+    return PluginEditor::create (getEditorConnection(), std::make_unique<GUI_DEF>());
 }
 
 int PluginProcessor::getNumPrograms() { return 1; }
@@ -49,7 +49,7 @@ void PluginProcessor::changeProgramName (int, const juce::String&) {}
 
 void PluginProcessor::numChannelsChanged()
 {
-    audioFX->numChannelsChanged (getTotalNumInputChannels(), getTotalNumOutputChannels());
+    getEngine().numChannelsChanged (getTotalNumInputChannels(), getTotalNumOutputChannels());
 }
 
 bool PluginProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
@@ -63,10 +63,10 @@ bool PluginProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
 
 void PluginProcessor::mute (bool shouldMute)
 {
-    audioFX->setMute (shouldMute);
+    getEngine().setMute (shouldMute);
 }
 
-juce::String PluginProcessor::getProductSafeString()
+juce::String PluginProcessor::getProductSafeString() const
 {
     return juce::String (productString).replaceCharacter (' ', '_');
 }

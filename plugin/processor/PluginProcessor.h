@@ -33,7 +33,7 @@ public:
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
 
     void mute (bool shouldMute) override;
-    juce::String getProductSafeString() override;
+    juce::String getProductSafeString() const override;
 
     // Builds a processor on the product's engine and table, as the plug-in factory does.
     static PluginProcessor* create();

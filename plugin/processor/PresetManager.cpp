@@ -118,7 +118,7 @@ bool PresetManager::savePresetTo (const juce::File& target)
 {
     std::unique_ptr<juce::XmlElement> element;
     {
-        const juce::ScopedLock lock (processor->stateLock);
+        const juce::ScopedLock lock (processor->getStateLock());
         element = processor->createSettingsElement (false);
     }
 
@@ -131,7 +131,7 @@ bool PresetManager::savePresetTo (const juce::File& target)
         return false;
     }
 
-    const juce::ScopedLock lock (processor->stateLock);
+    const juce::ScopedLock lock (processor->getStateLock());
     setCurrentPresetPath (target.getFullPathName());
     presetDisplayDirty = true;
     return true;
@@ -161,7 +161,7 @@ bool PresetManager::loadPresetFrom (const juce::File& file)
     if (! processor->isSettingsElement (element.get()))
         return false;
 
-    const juce::ScopedLock lock (processor->stateLock);
+    const juce::ScopedLock lock (processor->getStateLock());
     processor->runMuted ([&]
     {
         setCurrentPresetPath (file.getFullPathName());
@@ -178,14 +178,14 @@ void PresetManager::setCurrentPresetPath (const juce::String& path)
     if (! file.existsAsFile())
         return;
 
-    const juce::ScopedLock lock (processor->stateLock);
-    const int slot = processor->stateManager != nullptr ? processor->stateManager->getCurrentSlot() : 0;
+    const juce::ScopedLock lock (processor->getStateLock());
+    const int slot = processor->getStateManager() != nullptr ? processor->getStateManager()->getCurrentSlot() : 0;
     currentPresetPaths[slot] = path;
 }
 
 juce::String PresetManager::getCurrentPresetPath (int slot) const
 {
-    const juce::ScopedLock lock (processor->stateLock);
+    const juce::ScopedLock lock (processor->getStateLock());
     return slot == 0 || slot == 1 ? currentPresetPaths[slot] : juce::String();
 }
 
@@ -194,8 +194,8 @@ bool PresetManager::refreshPresetDisplay (juce::String& nameToShow)
     if (! presetDisplayDirty.load())
         return false;
 
-    const juce::ScopedLock lock (processor->stateLock);
-    const int slot = processor->stateManager != nullptr ? processor->stateManager->getCurrentSlot() : 0;
+    const juce::ScopedLock lock (processor->getStateLock());
+    const int slot = processor->getStateManager() != nullptr ? processor->getStateManager()->getCurrentSlot() : 0;
     const auto& path = currentPresetPaths[slot];
     currentPresetFile = std::make_unique<juce::File> (juce::File::isAbsolutePath (path) ? juce::File (path) : juce::File());
     presetDisplayDirty = false;
@@ -217,7 +217,7 @@ void PresetManager::receive (ParamStructType* record)
 
 void PresetManager::buildPresetMenu (juce::PopupMenu& menu, juce::Array<juce::String>& paths)
 {
-    const bool inB = processor->stateManager != nullptr && processor->stateManager->getCurrentSlot() == 1;
+    const bool inB = processor->getStateManager() != nullptr && processor->getStateManager()->getCurrentSlot() == 1;
     menu.addItem (copyItemId, inB ? "Copy from A" : "Copy from B", true, false);
     menu.addSeparator();
 
@@ -253,8 +253,8 @@ void PresetManager::loadPresetListChoice (int id, const juce::Array<juce::String
 {
     if (id == copyItemId)
     {
-        if (processor->stateManager != nullptr)
-            processor->stateManager->copyFromOtherSlot();
+        if (processor->getStateManager() != nullptr)
+            processor->getStateManager()->copyFromOtherSlot();
     }
     else if (id >= firstPresetItemId && id - 1 < paths.size() && juce::File::isAbsolutePath (paths[id - 1]))
     {

@@ -47,7 +47,7 @@ bool shoot (PluginProcessor& processor, float scale, const juce::File& target)
 {
     juce::Desktop::getInstance().setGlobalScaleFactor (scale);
     auto* gui = new CapturingGUI();
-    std::unique_ptr<PluginEditor> editor (PluginEditor::create (processor, std::make_unique<GUI_DEF>(), std::unique_ptr<GUI> (gui)));
+    std::unique_ptr<PluginEditor> editor (PluginEditor::create (processor.getEditorConnection(), std::make_unique<GUI_DEF>(), std::unique_ptr<GUI> (gui)));
     editor->addToDesktop (0);
     editor->setTopLeftPosition (0, 0);
     editor->setVisible (true);
@@ -119,9 +119,9 @@ int main (int argc, char** argv)
         const juce::File presets (TAVRO_FACTORY_PRESETS);
         const auto wideRoom = presets.getChildFile ("Factory Presets/Wide Room.xml");
         PluginProcessor processor (new AudioFX(), new AudioFXParameterDEF::DEF(), presets);
-        processor.bulkChangeWaitMilliseconds = 0;
+        processor.setBulkChangeWait (0);
         processor.prepareToPlay (48000.0, 512);
-        if (! wideRoom.existsAsFile() || ! processor.presetManager->loadPresetFrom (wideRoom))
+        if (! wideRoom.existsAsFile() || ! processor.getPresetManager()->loadPresetFrom (wideRoom))
         {
             std::fprintf (stderr, "the factory preset %s did not load\n", wideRoom.getFullPathName().toRawUTF8());
             result = 1;

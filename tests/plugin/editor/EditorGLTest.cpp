@@ -124,7 +124,7 @@ TEST (EditorDisplays, MetersSpeakersPresetNameAndSlotFollowTheProcessor)
     OpenEditor open (plugin.processor);
     ASSERT_TRUE (open.waitReady (2));
     auto& gui = *open.gui;
-    auto& engine = *plugin.processor.audioFX;
+    auto& engine = plugin.processor.getEngine();
 
     // A peak above full scale on the left input fills its bar and lights its clip mark in one
     // tick; the engine's peak is taken. The right input stays below full scale.
@@ -141,7 +141,7 @@ TEST (EditorDisplays, MetersSpeakersPresetNameAndSlotFollowTheProcessor)
     ASSERT_TRUE (open.waitTicks (1));
     auto& left = *gui.elementsOf<Levelmeter2D>()[0];
     auto& right = *gui.elementsOf<Levelmeter2D>()[1];
-    EXPECT_EQ (engine.getPeak (AudioFXCommons::inputLeft), 0.0f);
+    EXPECT_EQ (engine.getPeak (Peak::inputLeft), 0.0f);
     EXPECT_EQ (left.getClipMarkAlpha(), 1.0f);
     EXPECT_EQ (right.getClipMarkAlpha(), 0.0f);
     EXPECT_LT (left.level, 1.0f) << "falls back after it was shown";
@@ -174,7 +174,7 @@ TEST (EditorDisplays, MetersSpeakersPresetNameAndSlotFollowTheProcessor)
     // The preset name follows loads and slots; the A/B button shows the slot on every tick.
     ASSERT_NE (gui.getPresetLabel(), nullptr);
     ASSERT_NE (gui.getSlotButton(), nullptr);
-    ASSERT_TRUE (plugin.processor.presetManager->loadPresetFrom (night));
+    ASSERT_TRUE (plugin.processor.getPresetManager()->loadPresetFrom (night));
     ASSERT_TRUE (open.waitTicks (1));
     EXPECT_EQ (gui.getPresetLabel()->label.getText(), juce::String ("Night"));
     EXPECT_EQ (gui.getSlotButton()->value, 0.0f);
@@ -184,12 +184,12 @@ TEST (EditorDisplays, MetersSpeakersPresetNameAndSlotFollowTheProcessor)
     ab.value = 0.0f; // not read
     gui.receive (&ab);
     ASSERT_TRUE (open.waitTicks (1));
-    EXPECT_EQ (plugin.processor.stateManager->getCurrentSlot(), 1);
+    EXPECT_EQ (plugin.processor.getStateManager()->getCurrentSlot(), 1);
     EXPECT_EQ (gui.getSlotButton()->value, 1.0f);
     EXPECT_EQ (gui.getPresetLabel()->label.getText(), juce::String()) << "nothing loaded in slot B";
 
     // A switch made elsewhere shows too.
-    plugin.processor.stateManager->switchSlot();
+    plugin.processor.getStateManager()->switchSlot();
     ASSERT_TRUE (open.waitTicks (1));
     EXPECT_EQ (gui.getSlotButton()->value, 0.0f);
     EXPECT_EQ (gui.getPresetLabel()->label.getText(), juce::String ("Night"));
@@ -200,7 +200,7 @@ TEST (EditorDisplays, ReopenedEditorShowsTheSlotAndThePresetOfItsTime)
     Plugin plugin;
     const auto first = plugin.tree.write ("Presets/First.xml", statetest::presetDocument ({ { "gain", 1.0f } }));
     const auto second = plugin.tree.write ("Presets/Second.xml", statetest::presetDocument ({ { "gain", -1.0f } }));
-    ASSERT_TRUE (plugin.processor.presetManager->loadPresetFrom (first));
+    ASSERT_TRUE (plugin.processor.getPresetManager()->loadPresetFrom (first));
     {
         OpenEditor open (plugin.processor);
         ASSERT_TRUE (open.waitReady (2));
@@ -209,10 +209,10 @@ TEST (EditorDisplays, ReopenedEditorShowsTheSlotAndThePresetOfItsTime)
         EXPECT_EQ (open.gui->getPresetLabel()->label.getText(), juce::String ("First"));
     }
     // Changes while the editor is closed.
-    plugin.processor.stateManager->switchSlot();
-    ASSERT_TRUE (plugin.processor.presetManager->loadPresetFrom (second));
+    plugin.processor.getStateManager()->switchSlot();
+    ASSERT_TRUE (plugin.processor.getPresetManager()->loadPresetFrom (second));
     juce::String ignored;
-    plugin.processor.presetManager->refreshPresetDisplay (ignored); // the flag is down when the editor opens
+    plugin.processor.getPresetManager()->refreshPresetDisplay (ignored); // the flag is down when the editor opens
 
     OpenEditor open (plugin.processor);
     ASSERT_TRUE (open.waitReady (1));

@@ -24,7 +24,7 @@ struct Plugin
 {
     Plugin() : processor (new AudioFX(), new AudioFXParameterDEF::DEF(), tree.presets)
     {
-        processor.bulkChangeWaitMilliseconds = 0;
+        processor.setBulkChangeWait (0);
     }
 
     AudioFXParameter& param (int index) { return *processor.getParameterObject (index); }
@@ -38,7 +38,7 @@ struct OpenEditor
 {
     explicit OpenEditor (PluginProcessorCommons& processor, int framesToKeep = 0)
         : gui (new CapturingGUI (framesToKeep)),
-          editor (PluginEditor::create (processor, std::make_unique<GUI_DEF>(), std::unique_ptr<GUI> (gui)))
+          editor (PluginEditor::create (processor.getEditorConnection(), std::make_unique<GUI_DEF>(), std::unique_ptr<GUI> (gui)))
     {
         editor->addToDesktop (0);
         editor->setTopLeftPosition (10, 10);

@@ -20,10 +20,10 @@ struct ActionRig
         : rig (presetFolder),
           calls (std::make_shared<DesktopCalls>()),
           desktop (calls),
-          actions (*rig.processor, [this]() -> GUIDesktop& { return desktop; }, [this] (Views v) { views.push_back ((int) v); },
+          actions (rig.processor->getEditorConnection(), [this]() -> GUIDesktop& { return desktop; }, [this] (Views v) { views.push_back ((int) v); },
                    [] { return Views::Main; })
     {
-        rig.processor->bulkChangeWaitMilliseconds = 0;
+        rig.processor->setBulkChangeWait (0);
         rig.presets().attachDialogs (desktop);
     }
 
@@ -202,7 +202,7 @@ TEST (NamedActions, MenuAnswersAfterTheEditorHasGoneDoNothing)
     std::function<void (int)> answer;
     {
         FakeDesktop desktop (calls);
-        NamedActions actions (*rig.processor, [&]() -> GUIDesktop& { return desktop; }, [] (Views) {}, [] { return Views::Main; });
+        NamedActions actions (rig.processor->getEditorConnection(), [&]() -> GUIDesktop& { return desktop; }, [] (Views) {}, [] { return Views::Main; });
         actions.perform ("setup");
         answer = std::move (calls->pendingMenu);
     }

@@ -14,11 +14,10 @@ struct GUIRig
     explicit GUIRig (const juce::File& presetFolder = {})
         : rig (presetFolder), calls (std::make_shared<DesktopCalls>())
     {
-        rig.processor->bulkChangeWaitMilliseconds = 0;
+        rig.processor->setBulkChangeWait (0);
         gui.setDesktop (std::make_unique<FakeDesktop> (calls));
         gui.guiDef = std::make_unique<GUI_DEFCommons>();
-        gui.processor = rig.processor.get();
-        gui.stateManager = rig.processor->stateManager.get();
+        gui.connection = &rig.processor->getEditorConnection();
         gui.manualFile = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("no such manual.pdf");
         gui.build();
     }
@@ -95,8 +94,7 @@ TEST (ProductGUI, TickWaitsForTheContext)
     PluginProcessor processor (new AudioFX(), new AudioFXParameterDEF::DEF(), tree.presets);
     GUI gui;
     gui.guiDef = std::make_unique<GUI_DEFCommons>();
-    gui.processor = &processor;
-    gui.stateManager = processor.stateManager.get();
+    gui.connection = &processor.getEditorConnection();
     gui.build();
 
     processor.prepareToPlay (48000.0, 64);
@@ -105,13 +103,13 @@ TEST (ProductGUI, TickWaitsForTheContext)
     buffer.setSample (0, 10, 0.5f);
     juce::MidiBuffer midi;
     processor.processBlock (buffer, midi);
-    const float peak = processor.audioFX->getPeak (AudioFXCommons::inputLeft);
+    const float peak = processor.getEngine().getPeak (Peak::inputLeft);
     ASSERT_GT (peak, 0.0f);
 
-    processor.presetManager->presetDisplayDirty = true;
+    processor.getPresetManager()->presetDisplayDirty = true;
     gui.updateGUIElements();
-    EXPECT_EQ (processor.audioFX->getPeak (AudioFXCommons::inputLeft), peak);
-    EXPECT_TRUE (processor.presetManager->presetDisplayDirty.load());
+    EXPECT_EQ (processor.getEngine().getPeak (Peak::inputLeft), peak);
+    EXPECT_TRUE (processor.getPresetManager()->presetDisplayDirty.load());
     processor.releaseResources();
 }
 
@@ -127,8 +125,7 @@ TEST (ProductGUI, ThePresetCodeAsksThroughTheDesktopOfTheOpenGUIOnly)
     auto gui = std::make_unique<GUI>();
     gui->setDesktop (std::make_unique<FakeDesktop> (first));
     gui->guiDef = std::make_unique<GUI_DEFCommons>();
-    gui->processor = rig.processor.get();
-    gui->stateManager = rig.processor->stateManager.get();
+    gui->connection = &rig.processor->getEditorConnection();
     gui->build();
     ask();
     EXPECT_EQ (first->alerts.size(), 1u) << "the open GUI's desktop";

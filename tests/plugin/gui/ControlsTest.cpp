@@ -267,7 +267,7 @@ TEST_F (Controls, EveryDragEventSendsEvenAtTheEnd)
 TEST_F (Controls, ADragHoldsOneGestureAndRecordsOneUndoStep)
 {
     auto& fader = rt.element<Slider2D> ("fader");
-    auto& history = rt.plugin.processor->stateManager->getCurrentUndoManager();
+    auto& history = rt.plugin.processor->getStateManager()->getCurrentUndoManager();
     rt.tick(); // the fader takes its parameter's value
 
     Mouse::drag (fader, { 5, 200 }, { { 5, 190 }, { 5, 180 }, { 5, 170 } });
@@ -356,7 +356,7 @@ TEST_F (Controls, ADoubleClickSetsTheDefaultInItsOwnGestureWithoutUndo)
     fader.mouseDoubleClick (Mouse::event (fader, { 5, 5 }, Mouse::left(), { 5, 5 }, 2));
     EXPECT_FLOAT_EQ (rt.plugin.param (gain).getValue(), 0.5f);
     EXPECT_TRUE (sink.records.empty());
-    EXPECT_FALSE (rt.plugin.processor->stateManager->getCurrentUndoManager().canUndo());
+    EXPECT_FALSE (rt.plugin.processor->getStateManager()->getCurrentUndoManager().canUndo());
     EXPECT_EQ (host (gain).begins, 1);
     EXPECT_EQ (host (gain).ends, 1);
     EXPECT_EQ (host (gain).changesOutside, 0);

@@ -301,8 +301,7 @@ Runtime::Runtime (std::unique_ptr<GUI_DEFCommons> def, std::unique_ptr<TestGUI> 
     gui->setSize (guiWidth, guiHeight);
     gui->setDesktop (std::make_unique<FakeDesktop> (desktop));
     gui->guiDef = std::move (def);
-    gui->processor = plugin.processor.get();
-    gui->stateManager = plugin.processor->stateManager.get();
+    gui->connection = &plugin.processor->getEditorConnection();
     gui->minimumSize = { guiWidth, guiHeight };
     gui->createGUI();
 }

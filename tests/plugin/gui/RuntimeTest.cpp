@@ -218,7 +218,7 @@ TEST_F (Dispatch, UndoableRecordsAreStoredNormalised)
     EXPECT_FLOAT_EQ (p.getValue(), 0.75f);
     EXPECT_EQ (rt.plugin.host.byIndex[gain].values.size(), 1u); // set once, by the undo step
 
-    auto& history = rt.plugin.processor->stateManager->getCurrentUndoManager();
+    auto& history = rt.plugin.processor->getStateManager()->getCurrentUndoManager();
     ASSERT_TRUE (history.undo());
     EXPECT_FLOAT_EQ (p.getValue(), 0.5f);
     ASSERT_TRUE (history.redo());

@@ -149,7 +149,7 @@ TEST_F (Fields, AnEntryCommitsTheNormalisedValueInsideOneGesture)
     EXPECT_EQ (watch.changesOutside, 0);
 
     // The entry was one undo step.
-    auto& history = rt.plugin.processor->stateManager->getCurrentUndoManager();
+    auto& history = rt.plugin.processor->getStateManager()->getCurrentUndoManager();
     ASSERT_TRUE (history.canUndo());
     history.undo();
     EXPECT_FLOAT_EQ (rt.plugin.param (mix).getValue(), 0.5f);

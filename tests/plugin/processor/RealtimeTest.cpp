@@ -174,7 +174,7 @@ TEST (RealTime, UnderThreadSanitizerHostThreadsMeetTheAudioThreadWithoutRaces)
             for (int i = 0; i < host.buffer.getNumSamples(); ++i)
                 finite = finite && std::isfinite (host.buffer.getSample (ch, i));
         for (int k = 0; k < 4; ++k)
-            (void) host.processor->audioFX->takePeak (k);
+            (void) host.processor->getEngine().takePeak (k);
     }
     stop.store (true);
     automation.join();

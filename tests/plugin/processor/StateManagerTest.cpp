@@ -90,7 +90,7 @@ TEST (StateManager, ChangesMadeInTheWindowReachTheHost)
     {
         SCOPED_TRACE (c.name);
         Rig rig (tree.presets);
-        rig.processor->bulkChangeWaitMilliseconds = 0;
+        rig.processor->setBulkChangeWait (0);
         rig.record ("gain", 4.0f);
         HostListener host;
         rig.processor->addListener (&host);
@@ -344,7 +344,7 @@ TEST (StateManager, NoLockIsHeldWhileADialogIsOpenOrOnTheAudioThread)
     std::promise<void> locked, release;
     std::thread holder ([&]
     {
-        const juce::ScopedLock lock (rig.processor->stateLock);
+        const juce::ScopedLock lock (rig.processor->getStateLock());
         locked.set_value();
         release.get_future().wait();
     });

@@ -185,8 +185,8 @@ struct Rig
         presets().attachDialogs (userInterface);
     }
 
-    PresetManager& presets() { return *processor->presetManager; }
-    StateManager& state() { return *processor->stateManager; }
+    PresetManager& presets() { return *processor->getPresetManager(); }
+    StateManager& state() { return *processor->getStateManager(); }
 
     AudioFXParameter& param (const juce::String& name)
     {

@@ -45,7 +45,7 @@ juce::MemoryBlock bytesOf (const juce::File& f)
 std::unique_ptr<PluginProcessor> bareProcessor()
 {
     auto p = std::make_unique<PluginProcessor> (new AudioFX(), new AudioFXParameterDEF::DEF(), juce::File());
-    p->bulkChangeWaitMilliseconds = 0;
+    p->setBulkChangeWait (0);
     return p;
 }
 
@@ -78,7 +78,7 @@ TEST (FactoryPresets, EachIsASettingsDocumentAsThePluginWritesIt)
         // Loaded through the preset manager, every value is the one written: nothing clamped,
         // rounded or left out, and switches at one of their two ends.
         auto processor = bareProcessor();
-        ASSERT_TRUE (processor->presetManager->loadPresetFrom (file));
+        ASSERT_TRUE (processor->getPresetManager()->loadPresetFrom (file));
         expectValuesOf (*processor, file);
         for (int i = 0; i < processor->getNumParameterObjects(); ++i)
         {
@@ -254,7 +254,7 @@ Hearing listen (const juce::File& preset)
     auto loaded = [&]
     {
         auto p = bareProcessor();
-        EXPECT_TRUE (p->presetManager->loadPresetFrom (preset));
+        EXPECT_TRUE (p->getPresetManager()->loadPresetFrom (preset));
         return p;
     };
     const auto inputLevel = (energy (l, steadyFrom, noiseLength) + energy (r, steadyFrom, noiseLength)) / 2;

@@ -31,8 +31,8 @@ void expectValuesOf (PluginProcessor& p, const juce::File& preset)
 void expectFactoryPresetsWorkFor (const ProductFolders::User& user, const juce::File& folder)
 {
     PluginProcessor processor (new AudioFX(), new AudioFXParameterDEF::DEF(), user);
-    processor.bulkChangeWaitMilliseconds = 0;
-    auto& presets = *processor.presetManager;
+    processor.setBulkChangeWait (0);
+    auto& presets = *processor.getPresetManager();
     const auto factory = folder.getChildFile ("Factory Presets");
 
     // The default preset loads at construction, one undo step per parameter.
@@ -41,7 +41,7 @@ void expectFactoryPresetsWorkFor (const ProductFolders::User& user, const juce::
     const auto defaultPreset = factory.getChildFile ("default.xml");
     EXPECT_EQ (presets.getCurrentPresetPath (0), defaultPreset.getFullPathName());
     expectValuesOf (processor, defaultPreset);
-    EXPECT_EQ (processor.stateManager->undoManagers[0]->getUndoDescriptions().size(), processor.getNumParameterObjects());
+    EXPECT_EQ (processor.getStateManager()->undoManagers[0]->getUndoDescriptions().size(), processor.getNumParameterObjects());
 
     // The menu: the copy item, then every factory preset in order.
     juce::PopupMenu menu;
