@@ -1,9 +1,5 @@
 #include "processor/PluginProcessor.h"
 
-#include "dsp/AudioFX.h"
-#include "editor/GUI_DEF.h"
-#include "editor/PluginEditor.h"
-
 PluginProcessor::PluginProcessor (AudioFXCommons* engine, AudioFXParameterDEF::DEFCommons* table)
     : PluginProcessor (engine, table, ProductFolders::User::fromEnvironment())
 {
@@ -34,11 +30,11 @@ double PluginProcessor::getTailLengthSeconds() const
 
 bool PluginProcessor::acceptsMidi() const { return false; }
 bool PluginProcessor::producesMidi() const { return false; }
-bool PluginProcessor::hasEditor() const { return true; }
+bool PluginProcessor::hasEditor() const { return editorFactory != nullptr; }
 
 juce::AudioProcessorEditor* PluginProcessor::createEditor()
 {
-    return PluginEditor::create (getEditorConnection(), std::make_unique<GUI_DEF>());
+    return editorFactory != nullptr ? editorFactory (*this) : nullptr;
 }
 
 int PluginProcessor::getNumPrograms() { return 1; }
@@ -71,14 +67,3 @@ juce::String PluginProcessor::getProductSafeString() const
     return juce::String (productString).replaceCharacter (' ', '_');
 }
 
-PluginProcessor* PluginProcessor::create()
-{
-    auto* engine = new AudioFX();
-    auto* table = new AudioFXParameterDEF::DEF();
-    return new PluginProcessor (engine, table);
-}
-
-juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
-{
-    return PluginProcessor::create();
-}

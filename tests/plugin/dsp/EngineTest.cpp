@@ -2,6 +2,7 @@
 
 #include "dsp/AudioFX.h"
 #include "processor/PluginProcessor.h"
+#include "product/Product.h"
 
 #include "PreparedProcessor.h"
 
@@ -103,7 +104,7 @@ double clickResidual (const std::vector<float>& x, double w, size_t from, size_t
 
 TEST (AudioFXEngine, FactoryBuildsTheRealEngine)
 {
-    std::unique_ptr<PluginProcessor> p (PluginProcessor::create());
+    std::unique_ptr<PluginProcessor> p (Product::createProcessor().release());
     EXPECT_NE (dynamic_cast<AudioFX*> (&p->getEngine()), nullptr);
 }
 

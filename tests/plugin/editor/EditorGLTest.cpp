@@ -1,6 +1,8 @@
 // The product editor on the product's definition, drawn in an X server of the test's own.
 #include "EditorTestRig.h"
 
+#include "editor/GUI_DEF.h"
+
 #include <set>
 
 using namespace editortest;

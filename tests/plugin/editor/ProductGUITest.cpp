@@ -1,8 +1,8 @@
 // The product GUI without a display: what its tick computes and where its records go.
 #include "FakeDesktop.h"
 
-#include "dsp/AudioFX.h"
 #include "editor/GUI.h"
+#include "product/Product.h"
 
 using namespace editortest;
 
@@ -91,7 +91,8 @@ TEST (ProductGUI, TickWaitsForTheContext)
 {
     // The product's engine, so that a processed block leaves its peaks.
     statetest::TempTree tree;
-    PluginProcessor processor (new AudioFX(), new AudioFXParameterDEF::DEF(), tree.presets);
+    const auto tavro = Product::createProcessor (tree.presets);
+    auto& processor = *tavro;
     GUI gui;
     gui.guiDef = std::make_unique<GUI_DEFCommons>();
     gui.connection = &processor.getEditorConnection();

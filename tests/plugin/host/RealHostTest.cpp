@@ -2,6 +2,7 @@
 // bundle, and the Standalone playing through JACK. Every server and program runs on a name and
 // display of its own and is stopped before the test ends.
 #include "processor/PluginProcessor.h"
+#include "product/Product.h"
 
 #include "../gui/XvfbServer.h"
 
@@ -211,7 +212,7 @@ TEST_F (RealHost, JalvSeesTheTrueValueOfEveryParameter)
     {
         SCOPED_TRACE (c.name);
         // The values the plug-in should report: the table's defaults, or those of a saved state.
-        std::unique_ptr<PluginProcessor> expected (PluginProcessor::create());
+        std::unique_ptr<PluginProcessor> expected (Product::createProcessor().release());
         // Line-buffered, so jalv's dump and its messages on stderr never cut into each other.
         std::vector<std::string> args { "stdbuf", "-oL", "jalv.gtk3", "-g", "-d" };
         if (c.fromState)

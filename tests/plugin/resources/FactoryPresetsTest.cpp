@@ -2,10 +2,10 @@
 // written, each sounding as its name says; and the whole way from scripts/install-presets.sh to
 // a processor made for that user, which loads the default preset and walks the presets in menu
 // order, with a preset the user changed surviving the next install.
-#include "dsp/AudioFX.h"
 #include "processor/PluginProcessor.h"
 #include "processor/PresetManager.h"
 #include "processor/StateManager.h"
+#include "product/Product.h"
 
 #include "InstalledPresets.h"
 #include "PreparedProcessor.h"
@@ -44,7 +44,7 @@ juce::MemoryBlock bytesOf (const juce::File& f)
 // A processor on the real engine without a preset folder, quick to load presets into.
 std::unique_ptr<PluginProcessor> bareProcessor()
 {
-    auto p = std::make_unique<PluginProcessor> (new AudioFX(), new AudioFXParameterDEF::DEF(), juce::File());
+    auto p = Product::createProcessor (juce::File());
     p->setBulkChangeWait (0);
     return p;
 }

@@ -1,8 +1,8 @@
 #include "InstalledPresets.h"
 
-#include "dsp/AudioFX.h"
 #include "processor/PresetManager.h"
 #include "processor/StateManager.h"
+#include "product/Product.h"
 
 #include "MenuLines.h"
 
@@ -30,7 +30,8 @@ void expectValuesOf (PluginProcessor& p, const juce::File& preset)
 
 void expectFactoryPresetsWorkFor (const ProductFolders::User& user, const juce::File& folder)
 {
-    PluginProcessor processor (new AudioFX(), new AudioFXParameterDEF::DEF(), user);
+    const auto tavro = Product::createProcessor (user);
+    auto& processor = *tavro;
     processor.setBulkChangeWait (0);
     auto& presets = *processor.getPresetManager();
     const auto factory = folder.getChildFile ("Factory Presets");
