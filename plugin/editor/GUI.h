@@ -34,6 +34,9 @@ public:
     // What the speakers read this tick: the parameters and the LFO movement.
     SpeakerAnimation::Inputs readSpeakerInputs() const;
 
+    // The product's named actions (the help menu's manual among them); null before build().
+    NamedActions* getNamedActions() const noexcept { return actions.get(); }
+
     // The elements the tick drives by name; null when the definition has none.
     Button2D* getSlotButton() const noexcept { return slotButton; }
     Label2D* getPresetLabel() const noexcept { return presetLabel; }

@@ -2,6 +2,7 @@
 
 #include "processor/EditorConnection.h"
 #include "processor/ElementNames.h"
+#include "processor/ProductFolders.h"
 
 NamedActions::NamedActions (EditorConnection& owner, std::function<GUIDesktop&()> desktopToUse,
                             std::function<void (Views)> showViewFunction, std::function<Views()> baseViewFunction)
@@ -41,8 +42,17 @@ void NamedActions::perform (const juce::String& name)
         connection.redo();
     else if (name == ElementNames::designerLink)
         desktop().openURL (juce::URL (designerPage));
-    else if (name == ElementNames::homepageLink)
+    else if (name == ElementNames::homepageLink || name == ElementNames::brandLogo)
         desktop().openURL (juce::URL (homePage));
+    else if (name == ElementNames::help)
+    {
+        juce::WeakReference<NamedActions> self (this);
+        desktop().showMenu (makeHelpMenu(), [self] (int id)
+        {
+            if (self != nullptr)
+                self->helpMenuChosen (id);
+        });
+    }
 }
 
 juce::PopupMenu NamedActions::makeSetupMenu()
@@ -70,4 +80,56 @@ void NamedActions::setupMenuChosen (int id)
             break;
         default: break;
     }
+}
+
+juce::PopupMenu NamedActions::makeHelpMenu()
+{
+    juce::PopupMenu menu;
+    menu.addItem (openManualItem, "Open Manual...");
+    menu.addSeparator();
+    menu.addItem (productInfoItem, "Product Info...");
+    menu.addItem (downloadUpdatesItem, "Download Updates...");
+    menu.addItem (websiteItem, "Ostrevan Website...");
+    return menu;
+}
+
+void NamedActions::helpMenuChosen (int id)
+{
+    if (id != openManualItem)
+    {
+        openLink (getHelpLink (id));
+        return;
+    }
+
+    const auto manual = getManualFile();
+
+    if (! manual.existsAsFile())
+        desktop().showAlert ("ALERT", "The manual is not installed.");
+    else if (! desktop().openURL (juce::URL (manual)))
+        desktop().showAlert ("ALERT", "The manual could not be opened.");
+}
+
+juce::URL NamedActions::getHelpLink (int itemId) const
+{
+    const juce::URL site (homePage);
+    const auto product = juce::URL::addEscapeChars (connection.getProductSafeString(), false);
+
+    switch (itemId)
+    {
+        case websiteItem: return site;
+        case productInfoItem: return site.getChildURL ("plugins/" + product);
+        case downloadUpdatesItem: return site.getChildURL ("downloads/" + product);
+        default: return {};
+    }
+}
+
+juce::File NamedActions::getManualFile() const
+{
+    return manualFile != juce::File() ? manualFile : ProductFolders::manualFile (connection.getProductName());
+}
+
+void NamedActions::openLink (const juce::URL& url)
+{
+    if (! url.isEmpty())
+        desktop().openURL (url);
 }

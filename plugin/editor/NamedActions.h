@@ -25,7 +25,17 @@ public:
         openPresetFolderItem = 3
     };
 
-    // The credits' links.
+    // The help menu's items.
+    enum HelpItem
+    {
+        openManualItem = 1,
+        productInfoItem = 2,
+        downloadUpdatesItem = 3,
+        websiteItem = 4
+    };
+
+    // The credits' links; the home page is the distributor's site, which the brand logo, the
+    // help menu's website item and its product pages (below it) open too.
     static constexpr const char* designerPage = "https://velmorand.example/";
     static constexpr const char* homePage = JucePlugin_ManufacturerWebsite;
 
@@ -40,7 +50,19 @@ public:
     static juce::PopupMenu makeSetupMenu();
     void setupMenuChosen (int id);
 
+    static juce::PopupMenu makeHelpMenu();
+    void helpMenuChosen (int id);
+    // The page of a help-menu item (product info, downloads, the website); empty for another id.
+    juce::URL getHelpLink (int itemId) const;
+    // The manual: manualFile when set, else the installed place of the product's manual.
+    juce::File getManualFile() const;
+
+    // The manual the help menu opens; empty takes the installed place.
+    juce::File manualFile;
+
 private:
+    void openLink (const juce::URL& url);
+
     EditorConnection& connection;
     std::function<GUIDesktop&()> desktop;
     std::function<void (Views)> showView;

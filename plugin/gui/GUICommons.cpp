@@ -4,7 +4,6 @@
 #include "processor/AudioFXParameter.h"
 #include "processor/EditorConnection.h"
 #include "processor/ElementNames.h"
-#include "processor/ProductFolders.h"
 
 #include <cmath>
 #include <type_traits>
@@ -347,13 +346,7 @@ void GUICommons::receive (ParamStructType* record)
 
     if (record->audioParameterIndex == -1)
     {
-        if (record->elementName == ElementNames::brandLogo)
-            openLink (getHelpLink (4)); // the home page, like the menu's website item
-        else if (record->elementName == ElementNames::help)
-            showHelpMenu();
-        else
-            receiveData (record);
-
+        receiveData (record);
         return;
     }
 
@@ -402,28 +395,6 @@ void GUICommons::dispatchParameterRecord (ParamStructType& record)
 }
 
 //==============================================================================
-juce::URL GUICommons::getHelpLink (int itemId) const
-{
-    const juce::URL site (distributorSite);
-    const auto product = connection != nullptr ? connection->getProductSafeString() : juce::String();
-
-    switch (itemId)
-    {
-        case 4: return site;
-        case 2: return site.getChildURL ("plugins/" + juce::URL::addEscapeChars (product, false));
-        case 3: return site.getChildURL ("downloads/" + juce::URL::addEscapeChars (product, false));
-        default: return {};
-    }
-}
-
-juce::File GUICommons::getManualFile() const
-{
-    if (manualFile != juce::File())
-        return manualFile;
-
-    return ProductFolders::manualFile (connection != nullptr ? connection->getProductName() : juce::String());
-}
-
 void GUICommons::setDesktop (std::unique_ptr<GUIDesktop> newDesktop)
 {
     if (newDesktop == nullptr)
@@ -446,44 +417,4 @@ void GUICommons::lendDesktop (bool lend)
         connection->detachDialogs (*desktop);
 
     desktopLent = lend;
-}
-
-void GUICommons::openLink (const juce::URL& url)
-{
-    if (! url.isEmpty())
-        desktop->openURL (url);
-}
-
-void GUICommons::showHelpMenu()
-{
-    juce::PopupMenu menu;
-    menu.addItem (1, "Open Manual...");
-    menu.addSeparator();
-    menu.addItem (2, "Product Info...");
-    menu.addItem (3, "Download Updates...");
-    menu.addItem (4, "Ostrevan Website...");
-
-    // The menu may answer after the editor has closed: then nothing happens.
-    juce::Component::SafePointer<GUICommons> self (this);
-    desktop->showMenu (menu, [self] (int id)
-    {
-        if (auto* gui = self.getComponent())
-            gui->helpMenuItemChosen (id);
-    });
-}
-
-void GUICommons::helpMenuItemChosen (int itemId)
-{
-    if (itemId != 1)
-    {
-        openLink (getHelpLink (itemId));
-        return;
-    }
-
-    const auto manual = getManualFile();
-
-    if (! manual.existsAsFile())
-        desktop->showAlert ("ALERT", "The manual is not installed.");
-    else if (! desktop->openURL (juce::URL (manual)))
-        desktop->showAlert ("ALERT", "The manual could not be opened.");
 }

@@ -77,10 +77,10 @@ public:
 
     // The product's per-tick animation, called between the controls' and the displays' updates.
     virtual void updateGUIElements() = 0;
-    // The product's named actions: every record with index -1 that the runtime does not handle.
+    // The product's named actions: every record with index -1.
     virtual void receiveData (ParamStructType* record) = 0;
-    // Control dispatch: parameter changes (undoable when asked), the brand-bar actions, and
-    // the rest handed to receiveData.
+    // Control dispatch: parameter changes (undoable when asked); named actions go to
+    // receiveData.
     void receive (ParamStructType* record) override;
 
     //==============================================================================
@@ -98,19 +98,6 @@ public:
     int getGestureOwners (int parameterIndex) const;
 
     //==============================================================================
-    // Help menu and links.
-
-    static constexpr const char* distributorSite = "https://www.ostrevan.example";
-
-    // Shows the help menu asynchronously; the answer goes to helpMenuItemChosen.
-    void showHelpMenu();
-    void helpMenuItemChosen (int itemId);
-    // The link of a help-menu item (2 to 4; the brand-bar action opens item 4's home page);
-    // empty otherwise.
-    juce::URL getHelpLink (int itemId) const;
-    // The manual: manualFile when set, else the installed place for the processor's product.
-    juce::File getManualFile() const;
-
     // The desktop also serves the preset code's dialogs from createGUI on until the GUI goes,
     // so none of them outlives the GUI. Replacing it hands the new one over.
     void setDesktop (std::unique_ptr<GUIDesktop> newDesktop);
@@ -138,8 +125,6 @@ public:
     juce::Point<int> minimumSize;
     // Written into the version text fields (ElementNames::versionText) on the second ready tick.
     juce::String versionString { JucePlugin_VersionString };
-    // The help menu's manual; empty takes the installed place.
-    juce::File manualFile;
 
 private:
     bool definitionAccepted();
@@ -149,7 +134,6 @@ private:
     // Updates every element of the kinds the tick updates in this phase, kind by kind.
     void updateElements (TickPhase phase);
     void dispatchParameterRecord (ParamStructType& record);
-    void openLink (const juce::URL& url);
     void lendDesktop (bool lend);
 
     PerElementKind<Elements, ElementKinds> owned;

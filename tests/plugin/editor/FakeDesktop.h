@@ -12,6 +12,7 @@ namespace editortest
 struct DesktopCalls : statetest::FakeDialogs
 {
     std::vector<juce::String> urls;
+    bool openSucceeds = true;
 };
 
 // The GUI's desktop; it records every dialog, the preset code's too, into the calls.
@@ -29,7 +30,7 @@ struct FakeDesktop : GUIDesktop
     bool openURL (const juce::URL& url) override
     {
         calls->urls.push_back (url.toString (true));
-        return true;
+        return calls->openSucceeds;
     }
 
     std::shared_ptr<DesktopCalls> calls;

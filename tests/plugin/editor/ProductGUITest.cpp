@@ -18,8 +18,8 @@ struct GUIRig
         gui.setDesktop (std::make_unique<FakeDesktop> (calls));
         gui.guiDef = std::make_unique<GUI_DEFCommons>();
         gui.connection = &rig.processor->getEditorConnection();
-        gui.manualFile = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("no such manual.pdf");
         gui.build();
+        gui.getNamedActions()->manualFile = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("no such manual.pdf");
     }
 
     void send (const juce::String& name)
@@ -66,7 +66,7 @@ TEST (ProductGUI, RecordsReachTheirActions)
     ASSERT_NE (r.calls->pendingMenu, nullptr);
     r.calls->answerMenu (0);
 
-    // The runtime's own: the brand link and the help menu, whose manual is missing here.
+    // The brand bar: the home page and the help menu, whose manual is missing here.
     r.send ("QD");
     ASSERT_EQ (r.calls->urls.size(), 1u);
     EXPECT_TRUE (r.calls->urls[0].startsWith ("https://")) << r.calls->urls[0];

@@ -1,10 +1,8 @@
 // The GUI runtime without a display: construction from a definition, the element tree and
-// views, the update tick, the dispatch of change records, the help menu and links, the
-// definition check, and teardown.
+// views, the update tick, the dispatch of change records, the definition check, and teardown.
 #include "GuiRig.h"
 #include "GuiTestSupport.h"
 #include "processor/AudioFXParameter.h"
-#include "processor/ProductFolders.h"
 
 #include <gtest/gtest.h>
 
@@ -243,127 +241,22 @@ TEST_F (Dispatch, TextRecordsReplaceTheTextAndSetNoValue)
     EXPECT_FLOAT_EQ (rt.plugin.param (gain).getValue(), 0.25f);
 }
 
-TEST_F (Dispatch, NamedActionsGoToTheProductExceptTheBrandBarsTwo)
+TEST_F (Dispatch, NamedActionsGoToTheProductAsTheyCame)
 {
-    for (auto name : { "presetNext", "qd", "Qd_help", "" })
+    // The brand bar's two included: the runtime acts on none of them itself.
+    for (auto name : { "presetNext", "QD", "QD_Help", "qd", "" })
     {
         auto r = record (-1, 0.0f);
         r.elementName = name;
         rt.gui->receive (&r);
     }
 
-    ASSERT_EQ (rt.gui->actions.size(), 4u);
+    ASSERT_EQ (rt.gui->actions.size(), 5u);
     EXPECT_EQ (rt.gui->actions[0].elementName, "presetNext");
+    EXPECT_EQ (rt.gui->actions[1].elementName, "QD");
+    EXPECT_EQ (rt.gui->actions[2].elementName, "QD_Help");
     EXPECT_TRUE (rt.desktop->opened.empty());
-
-    auto qd = record (-1, 0.0f);
-    qd.elementName = "QD";
-    rt.gui->receive (&qd);
-    ASSERT_EQ (rt.desktop->opened.size(), 1u);
-    EXPECT_EQ (rt.desktop->opened[0], "https://www.ostrevan.example");
-
-    auto help = record (-1, 0.0f);
-    help.elementName = "QD_Help";
-    rt.gui->receive (&help);
-    EXPECT_NE (rt.desktop->pendingMenu, nullptr);
-    EXPECT_EQ (rt.gui->actions.size(), 4u);
-}
-
-//==============================================================================
-TEST_F (Dispatch, TheHelpMenuOpensHttpsLinksAndTheManual)
-{
-    rt.gui->showHelpMenu();
-    const auto& menu = rt.desktop->menu;
-    juce::StringArray items;
-    std::vector<int> ids;
-    for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
-    {
-        auto& item = it.getItem();
-        items.add (item.isSeparator ? "-" : item.text);
-        ids.push_back (item.itemID);
-        EXPECT_TRUE (item.isSeparator || item.isEnabled);
-        EXPECT_FALSE (item.isTicked);
-    }
-    EXPECT_EQ (items.joinIntoString ("|"), "Open Manual...|-|Product Info...|Download Updates...|Ostrevan Website...");
-    EXPECT_EQ (ids, (std::vector<int> { 1, 0, 2, 3, 4 }));
-
-    const struct { int id; const char* link; } links[] = {
-        { 2, "https://www.ostrevan.example/plugins/drosvel_audio_tavro" },
-        { 3, "https://www.ostrevan.example/downloads/drosvel_audio_tavro" },
-        { 4, "https://www.ostrevan.example" },
-    };
-    for (const auto& l : links)
-    {
-        rt.desktop->opened.clear();
-        rt.gui->helpMenuItemChosen (l.id);
-        ASSERT_EQ (rt.desktop->opened.size(), 1u);
-        EXPECT_EQ (rt.desktop->opened[0], l.link);
-        EXPECT_TRUE (juce::URL (l.link).getDomain().endsWith (".example"));
-    }
-
-    rt.desktop->opened.clear();
-    rt.gui->helpMenuItemChosen (0); // dismissed
-    EXPECT_TRUE (rt.desktop->opened.empty());
-    EXPECT_TRUE (rt.desktop->alerts.empty());
-
-    // The manual: an alert when it is not there, its file: URL when it is.
-    rt.gui->manualFile = rt.plugin.folder.getChildFile ("a manual; $(rm -rf x).pdf");
-    rt.gui->helpMenuItemChosen (1);
-    ASSERT_EQ (rt.desktop->alerts.size(), 1u);
-    EXPECT_EQ (rt.desktop->alerts[0].first, "ALERT");
-    EXPECT_TRUE (rt.desktop->opened.empty());
-
-    rt.gui->manualFile.replaceWithText ("%PDF");
-    rt.gui->helpMenuItemChosen (1);
-    ASSERT_EQ (rt.desktop->opened.size(), 1u);
-    EXPECT_TRUE (rt.desktop->opened[0].startsWith ("file://"));
-    EXPECT_EQ (juce::URL (rt.desktop->opened[0]).getLocalFile(), rt.gui->manualFile);
-
-    rt.desktop->openSucceeds = false;
-    rt.gui->helpMenuItemChosen (1);
-    EXPECT_EQ (rt.desktop->alerts.size(), 2u);
-
-    // Without a file set, the manual is the installed one of the processor's product.
-    rt.gui->manualFile = juce::File();
-#if JUCE_MAC
-    EXPECT_EQ (rt.gui->getManualFile().getFullPathName(),
-               "/Applications/Ostrevan/drosvel audio tavro/drosvel audio tavro Manual.pdf");
-#else
-    EXPECT_EQ (rt.gui->getManualFile().getFullPathName(),
-               "/usr/local/share/doc/Ostrevan/drosvel audio tavro/drosvel audio tavro Manual.pdf");
-#endif
-}
-
-TEST_F (Dispatch, OpenManualHandsTheInstalledManualToTheOpener)
-{
-    // The installed place, below a root of the test's own, as the installer's documentation
-    // package lays it out.
-    const auto installed = ProductFolders::manualFile (rt.plugin.processor->getName(), rt.plugin.folder.getChildFile ("root"));
-    ASSERT_TRUE (installed.getFullPathName().endsWith ("/Ostrevan/drosvel audio tavro/drosvel audio tavro Manual.pdf"));
-    rt.gui->manualFile = installed;
-
-    rt.gui->helpMenuItemChosen (1);
-    ASSERT_EQ (rt.desktop->alerts.size(), 1u);
-    EXPECT_EQ (rt.desktop->alerts[0].first, "ALERT");
-    EXPECT_EQ (rt.desktop->alerts[0].second, "The manual is not installed.");
-    EXPECT_TRUE (rt.desktop->opened.empty());
-
-    ASSERT_TRUE (installed.getParentDirectory().createDirectory());
-    ASSERT_TRUE (installed.replaceWithText ("%PDF-1.5"));
-    rt.gui->helpMenuItemChosen (1);
-    ASSERT_EQ (rt.desktop->opened.size(), 1u);
-    EXPECT_EQ (juce::URL (rt.desktop->opened[0]).getLocalFile(), installed);
-    EXPECT_EQ (rt.desktop->alerts.size(), 1u);
-}
-
-TEST (HelpMenu, AnAnswerAfterTheEditorClosedDoesNothing)
-{
-    Runtime rt;
-    rt.gui->showHelpMenu();
-    auto answer = std::move (rt.desktop->pendingMenu);
-    rt.gui.reset();
-    answer (4);
-    EXPECT_TRUE (rt.desktop->opened.empty());
+    EXPECT_EQ (rt.desktop->pendingMenu, nullptr);
 }
 
 //==============================================================================
