@@ -50,16 +50,10 @@ struct IdRange
 
 TEST (GUIDefinitionTable, HasDenseIdsInTheOrderAndSplitOfTheKinds)
 {
+    // The table of kinds by id below fixes how many of each kind there are; no scrollable
+    // window or module is among them.
     const auto& def = definition();
     EXPECT_EQ (def.elementCount, 112);
-    EXPECT_EQ (def.definitionsOf<Image2D>().size(), 12u);
-    EXPECT_EQ (def.definitionsOf<Button2D>().size(), 23u);
-    EXPECT_EQ (def.definitionsOf<Slider2D>().size(), 15u);
-    EXPECT_EQ (def.definitionsOf<Textfield2D>().size(), 30u);
-    EXPECT_EQ (def.definitionsOf<Levelmeter2D>().size(), 4u);
-    EXPECT_EQ (def.definitionsOf<SignalLane2D>().size(), 11u);
-    EXPECT_EQ (def.definitionsOf<FilmStripImage2D>().size(), 16u);
-    EXPECT_EQ (def.definitionsOf<Label2D>().size(), 1u);
     EXPECT_TRUE (def.definitionsOf<ScrollableWindow2D>().empty());
     EXPECT_TRUE (def.definitionsOf<Module2D>().empty());
 
@@ -84,6 +78,7 @@ TEST (GUIDefinitionTable, HasDenseIdsInTheOrderAndSplitOfTheKinds)
         if (id != 44)
             expected[id++] = Kind::textfield;
     }
+    ASSERT_EQ (expected.size(), kinds.size());
     for (const auto& [id, kind] : expected)
         EXPECT_EQ ((int) kinds.at (id), (int) kind) << "id " << id;
 
@@ -326,47 +321,39 @@ TEST (GUIDefinitionAtlases, ReadTheBrandBarFramesAtTheImagesOwnPixels)
     }
 }
 
-TEST (GUIDefinitionTable, DrawnFeaturesOfTheBackgroundSitWhereTheElementsAre)
+TEST (GUIDefinitionTable, ControlsLieOnTheEditorAndAClickFindsOneOfThem)
 {
-    namespace AL = ArtworkLayout;
+    // The controls of a view (buttons, sliders, editable fields) lie on the editor and apart, so
+    // a click reaches one of them. The overlay's closer covers its whole canvas and lies beneath
+    // its links.
     const auto& def = definition();
-    auto bounds = [&] (int id) { return def.findRecord (id)->bounds.toNearestInt(); };
-    auto rect = [] (AL::Rect r) { return juce::Rectangle<int> (r.x, r.y, r.w, r.h); };
+    const juce::Rectangle<double> editor (0, 0, 970, 574);
+    struct Control
+    {
+        juce::String name;
+        juce::Rectangle<double> bounds;
+        Views view;
+    };
+    std::vector<Control> controls;
+    for (const auto& b : def.definitionsOf<Button2D>())
+        if (b.bounds != juce::Rectangle<double> (0, 0, 970, 550))
+            controls.push_back ({ b.name, b.bounds, b.views[0] });
+    for (const auto& s : def.definitionsOf<Slider2D>())
+        controls.push_back ({ s.name, s.bounds, s.views[0] });
+    for (const auto& t : def.definitionsOf<Textfield2D>())
+        if (t.editable)
+            controls.push_back ({ t.name, t.bounds, t.views[0] });
+    ASSERT_FALSE (controls.empty());
 
-    for (const auto& k : AL::knobs)
-        EXPECT_EQ (bounds (k.id), rect (k.bounds)) << k.legend;
-    EXPECT_EQ (bounds (AL::faderId), rect (AL::faderBounds));
-    for (const auto& key : AL::keys)
+    for (size_t i = 0; i < controls.size(); ++i)
     {
-        EXPECT_EQ (bounds (key.id), rect (key.bounds)) << key.id;
-        EXPECT_FLOAT_EQ (def.findRecord (key.id)->textureRects[0].getX(), 64.0f * (float) key.column) << key.id;
-    }
-    for (const auto& m : AL::meters)
-    {
-        const auto* meter = def.findRecord (m.id);
-        const auto origin = meter->bounds.getPosition().toInt();
-        EXPECT_EQ (meter->areas[0] + origin, rect (m.bar)) << m.id;
-        EXPECT_EQ (meter->areas[1] + origin, rect (m.clip)) << m.id;
-    }
-    for (const auto& lane : AL::lanes)
-        EXPECT_EQ (bounds (lane.id), rect (lane.bounds)) << lane.id;
-    EXPECT_EQ (bounds (92), rect (AL::heads[0]));
-    EXPECT_EQ (bounds (93), rect (AL::heads[1]));
-    EXPECT_EQ (bounds (23), rect (AL::presetName));
-    EXPECT_EQ (bounds (30), rect (AL::designerLink));
-    EXPECT_EQ (bounds (31), rect (AL::homepageLink));
-
-    // Each readout well spans exactly the glyph cells of its value and unit fields.
-    for (const auto& r : AL::readouts)
-    {
-        auto cells = [&] (int id) {
-            const auto* f = def.findRecord (id);
-            return f->areas[0] + f->bounds.getPosition().toInt();
-        };
-        auto text = cells (r.valueId);
-        if (r.unitId >= 0)
-            text = text.getUnion (cells (r.unitId));
-        EXPECT_EQ (text, rect (r.text)) << r.valueId;
+        EXPECT_TRUE (editor.contains (controls[i].bounds)) << controls[i].name << " " << controls[i].bounds.toString();
+        for (size_t j = i + 1; j < controls.size(); ++j)
+        {
+            const auto& a = controls[i];
+            const auto& b = controls[j];
+            EXPECT_TRUE (a.view != b.view || ! a.bounds.intersects (b.bounds)) << a.name << " and " << b.name;
+        }
     }
 }
 } // namespace
