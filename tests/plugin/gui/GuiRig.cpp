@@ -91,43 +91,6 @@ Plugin::~Plugin()
 }
 
 //==============================================================================
-juce::MouseEvent Mouse::event (juce::Component& c, juce::Point<float> at, juce::ModifierKeys mods, juce::Point<float> downAt, int clicks)
-{
-    const auto now = juce::Time::getCurrentTime();
-    return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), at, mods, juce::MouseInputSource::defaultPressure,
-                             juce::MouseInputSource::defaultOrientation, juce::MouseInputSource::defaultRotation,
-                             juce::MouseInputSource::defaultTiltX, juce::MouseInputSource::defaultTiltY, &c, &c, now,
-                             downAt, now, clicks, false);
-}
-
-void Mouse::click (juce::Component& c, juce::ModifierKeys mods, juce::Point<float> at)
-{
-    c.mouseDown (event (c, at, mods, at));
-    c.mouseUp (event (c, at, mods, at));
-}
-
-void Mouse::drag (juce::Component& c, juce::Point<float> from, std::vector<juce::Point<float>> through, juce::ModifierKeys mods, bool release)
-{
-    c.mouseDown (event (c, from, mods, from));
-
-    for (auto p : through)
-        c.mouseDrag (event (c, p, mods, from));
-
-    if (release)
-        c.mouseUp (event (c, through.empty() ? from : through.back(), mods, from));
-}
-
-void Mouse::wheel (juce::Component& c, float deltaY, juce::ModifierKeys mods, bool reversed)
-{
-    juce::MouseWheelDetails w {};
-    w.deltaX = 0.0f;
-    w.deltaY = deltaY;
-    w.isReversed = reversed;
-    w.isSmooth = false;
-    w.isInertial = false;
-    c.mouseWheelMove (event (c, { 1, 1 }, mods, { 1, 1 }), w);
-}
-
 //==============================================================================
 juce::Colour cellColour (int cell, bool highRes)
 {
