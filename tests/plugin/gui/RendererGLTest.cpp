@@ -50,6 +50,21 @@ public:
         grabber.grabAfterDrawing (wanted, openGLContext);
     }
 
+    // Puts the component on the desktop and waits for its context. The first frames after the
+    // context appears may still see the window settle (its scale and size arrive from the
+    // desktop asynchronously); checks start after them.
+    ::testing::AssertionResult showAndSettle()
+    {
+        addToDesktop (0);
+        setTopLeftPosition (20, 20);
+        setVisible (true);
+        if (! pumpMessagesUntil ([this] { return contextReady.load(); }))
+            return ::testing::AssertionFailure() << "no OpenGL context";
+        grabber.capture();
+        grabber.capture();
+        return ::testing::AssertionSuccess();
+    }
+
     std::function<void()> onInitGUIElements; // render thread
     std::atomic<int> contextsCreated { 0 }, elementInits { 0 };
     gltest::FrameGrabber grabber { openGLContext };
@@ -186,14 +201,7 @@ protected:
         gui->setSize (200, 150);
         definition.build (*gui);
         gui->onInitGUIElements = [this] { onContext(); };
-        gui->addToDesktop (0);
-        gui->setTopLeftPosition (20, 20);
-        gui->setVisible (true);
-        ASSERT_TRUE (pumpMessagesUntil ([this] { return gui->contextReady.load(); })) << "no OpenGL context";
-        // The first frames after the context appears may still see the window settle (its
-        // scale and size arrive from the desktop asynchronously); checks start after them.
-        capture();
-        capture();
+        ASSERT_TRUE (gui->showAndSettle());
     }
 
     void TearDown() override
@@ -510,12 +518,7 @@ protected:
             image[i]->setOverlayColour (s, juce::PixelARGB (0, 255, 255, 255));
             image[i]->setVisible (s, i == 0);
         }
-        gui->addToDesktop (0);
-        gui->setTopLeftPosition (20, 20);
-        gui->setVisible (true);
-        ASSERT_TRUE (pumpMessagesUntil ([this] { return gui->contextReady.load(); })) << "no OpenGL context";
-        capture();
-        capture();
+        ASSERT_TRUE (gui->showAndSettle());
     }
 
     // Draws the straight atlas (0) or the premultiplied one (1) alone.
