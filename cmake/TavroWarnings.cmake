@@ -1,6 +1,7 @@
 # tavro_warnings: the warnings of all our own code. Every target of ours links it PRIVATE, and no
 # target sets warning flags of its own (JUCE's module sources compiled inside a target of ours get
-# them too). The set is the one JUCE recommends to its users.
+# them too, but for one false report of GCC's: see plugin/CMakeLists.txt). The set is the one JUCE
+# recommends to its users.
 if(TARGET tavro_warnings)
   return()
 endif()
@@ -9,8 +10,7 @@ if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
   target_compile_options(tavro_warnings INTERFACE
     -Wall -Wextra -Wpedantic -Wstrict-aliasing -Wuninitialized -Wunused-parameter
     -Wsign-compare -Wsign-conversion -Wunreachable-code -Wcast-align -Wswitch-enum
-    -Wredundant-decls
-    # -Wshadow: not yet; it joins this set once the tree has been cleared of what it finds.
+    -Wredundant-decls -Wshadow
     -Wno-implicit-fallthrough -Wno-ignored-qualifiers -Wno-strict-overflow
     $<$<CXX_COMPILER_ID:GNU>:-Wno-maybe-uninitialized>
     $<$<COMPILE_LANGUAGE:CXX>:-Woverloaded-virtual -Wreorder -Wzero-as-null-pointer-constant>)

@@ -60,7 +60,7 @@ struct Corpus
 
 Corpus& corpus()
 {
-    static Corpus c = [] {
+    static Corpus shared = [] {
         Corpus c;
         std::vector<std::string> files;
         findFiles(TAVRO_BENCH_PLUGIN_DIR, ".so", files, 8);
@@ -86,7 +86,7 @@ Corpus& corpus()
                                                           static_cast<std::streamsize>(c.bytes.size()));
         return c;
     }();
-    return c;
+    return shared;
 }
 
 // Runs a program with its standard output sent to a file; answers whether it exited with 0.

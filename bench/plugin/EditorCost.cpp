@@ -9,12 +9,11 @@
 // tavro_editor_cost --case NAME ...    one case on $DISPLAY (how the first form runs them)
 #include "XvfbServer.h"
 
-#include "dsp/AudioFX.h"
 #include "editor/GUI.h"
-#include "editor/GUI_DEF.h"
 #include "editor/PluginEditor.h"
 #include "gui/FramePacer.h"
 #include "processor/PluginProcessor.h"
+#include "product/Product.h"
 
 #include <X11/Xlib.h>
 #include <X11/extensions/Xdamage.h>
@@ -254,14 +253,14 @@ int runCase (const juce::String& name, double seconds, pid_t xserver)
     }
     else
     {
-        processor = std::make_unique<PluginProcessor> (new AudioFX(), new AudioFXParameterDEF::DEF(), presets);
+        processor = Product::createProcessor (presets);
         processor->prepareToPlay (48000.0, 256);
         if (name == "animating")
             if (auto* lfo = processor->getParameterObject (AudioFXParameterDEF::LFO_on_off))
                 lfo->setValueNotifyingHost (1.0f); // at its default 2 Hz
         auto newGui = std::make_unique<GUI>();
         gui = newGui.get();
-        editor.reset (PluginEditor::create (*processor, std::make_unique<GUI_DEF>(), std::move (newGui)));
+        editor.reset (Product::createEditor (*processor, std::move (newGui)));
         window = editor.get();
         if (name == "animating")
             audio = std::make_unique<AudioThread> (*processor);

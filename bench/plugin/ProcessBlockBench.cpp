@@ -1,7 +1,7 @@
 // processBlock through the processor, as a host drives it. Prints ns per sample, the share of the
 // real-time budget and the worst block for each case, rate and block size.
-#include "dsp/AudioFX.h"
 #include "processor/PluginProcessor.h"
+#include "product/Product.h"
 
 #include <benchmark/benchmark.h>
 #include <juce_events/juce_events.h>
@@ -31,7 +31,8 @@ void processBlockBench (benchmark::State& state)
     const int blockSize = (int) state.range (2);
 
     // Without a preset folder, so that no preset a user has installed changes what is measured.
-    PluginProcessor processor (new AudioFX(), new AudioFXParameterDEF::DEF(), juce::File());
+    const auto tavro = Product::createProcessor (juce::File());
+    auto& processor = *tavro;
     juce::AudioProcessor::BusesLayout layout;
     layout.inputBuses.add (which == monoInput ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo());
     layout.outputBuses.add (juce::AudioChannelSet::stereo());

@@ -1,8 +1,8 @@
 // Renders fixed long signals through the processor with scripted parameter changes and prints a
 // digest of the output bits per scenario. Run it before and after an optimisation: equal digests
 // mean the output stayed bit-identical.
-#include "dsp/AudioFX.h"
 #include "processor/PluginProcessor.h"
+#include "product/Product.h"
 
 #include <juce_events/juce_events.h>
 
@@ -53,7 +53,8 @@ void setRandom (PluginProcessor& p, int index, std::mt19937& random)
 uint64_t runScenario (int scenario, double rate)
 {
     // Without a preset folder: the digests never depend on the presets a user has installed.
-    PluginProcessor processor (new AudioFX(), new AudioFXParameterDEF::DEF(), juce::File());
+    const auto tavro = Product::createProcessor (juce::File());
+    auto& processor = *tavro;
     juce::AudioProcessor::BusesLayout layout;
     layout.inputBuses.add (scenario == 4 ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo());
     layout.outputBuses.add (scenario == 5 ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo());

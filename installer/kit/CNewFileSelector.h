@@ -16,7 +16,7 @@ public:
         kSelectDirectory,
     };
 
-    CNewFileSelector(CFrame* frame, Style style = kSelectDirectory) : frame(frame), style(style) {}
+    CNewFileSelector(CFrame* owner, Style chooserStyle = kSelectDirectory) : frame(owner), style(chooserStyle) {}
 
     void setTitle(const std::string& text) { title = text; }
     void setInitialDirectory(const std::string& folder) { initialDirectory = folder; }

@@ -81,7 +81,7 @@ void prependComponents(std::string_view path, std::deque<std::string>& pending)
 class FolderWalk
 {
 public:
-    FolderWalk(int start, const KWFolderTrust& trust) : trust(trust) { stack.push_back(start); }
+    FolderWalk(int start, const KWFolderTrust& folderTrust) : trust(folderTrust) { stack.push_back(start); }
     ~FolderWalk()
     {
         for (const int fd : stack)

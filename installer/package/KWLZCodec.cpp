@@ -74,7 +74,7 @@ inline size_t matchLength(const unsigned char* there, const unsigned char* here,
 class GroupWriter
 {
 public:
-    GroupWriter(KWLZCodec::StreamSink sink, void* sinkData) : sink(sink), sinkData(sinkData) {}
+    GroupWriter(KWLZCodec::StreamSink groupSink, void* groupSinkData) : sink(groupSink), sinkData(groupSinkData) {}
 
     // The stream header goes in front of the first group.
     void header(const unsigned char* bytes, size_t size)
@@ -257,8 +257,8 @@ private:
 class MatchFinder
 {
 public:
-    MatchFinder(const unsigned char* data, size_t size)
-        : data(data), size(size), three(hashBitsFor(size)), four(hashBitsFor(size)), eight(hashBitsFor(size))
+    MatchFinder(const unsigned char* text, size_t textSize)
+        : data(text), size(textSize), three(hashBitsFor(textSize)), four(hashBitsFor(textSize)), eight(hashBitsFor(textSize))
     {
     }
 

@@ -218,7 +218,7 @@ public:
 class FileSink : public KWPackageWriter::Sink
 {
 public:
-    explicit FileSink(KWReplacingFile& file) : file(file) {}
+    explicit FileSink(KWReplacingFile& target) : file(target) {}
     bool write(const unsigned char* bytes, size_t size) override { return file.write(bytes, size); }
     bool writeAt(uint64_t offset, const unsigned char* bytes, size_t size) override
     {

@@ -2,9 +2,9 @@
 
 CKWWICheckboxOnOffButton::CKWWICheckboxOnOffButton(const CRect& rect, IControlListener* buttonListener,
                                                    int32_t buttonTag, CBitmap* bitmap, const std::string& title,
-                                                   CViewContainer* parent, CHoriTxtAlign align, CFontDesc* font,
+                                                   CViewContainer* container, CHoriTxtAlign align, CFontDesc* font,
                                                    double offset, bool visibleAtStart)
-    : CKWWIOnOffButton(labelRect(rect, offset), buttonListener, buttonTag, title, parent, align, font, visibleAtStart),
+    : CKWWIOnOffButton(labelRect(rect, offset), buttonListener, buttonTag, title, container, align, font, visibleAtStart),
       checkBitmap(rememberIfAny(bitmap)),
       labelOffset(offset)
 {
@@ -18,7 +18,7 @@ CKWWICheckboxOnOffButton::CKWWICheckboxOnOffButton(const CRect& rect, IControlLi
     checkImage = new CViewContainer(CRect(left, top, left + width, top + height));
     checkImage->setBackground(checkBitmap);
     checkImage->setMouseableArea({}); // clicks on the box reach the row
-    parent->addView(checkImage);
+    container->addView(checkImage);
     checkImage->remember();
     checkImage->setVisible(visibleAtStart);
 }

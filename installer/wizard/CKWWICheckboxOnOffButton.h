@@ -9,7 +9,7 @@ class CKWWICheckboxOnOffButton : public CKWWIOnOffButton
 {
 public:
     CKWWICheckboxOnOffButton(const CRect& rect, IControlListener* listener, int32_t tag, CBitmap* checkBitmap,
-                             const std::string& title, CViewContainer* parent, CHoriTxtAlign align, CFontDesc* font,
+                             const std::string& title, CViewContainer* container, CHoriTxtAlign align, CFontDesc* font,
                              double labelOffset, bool visible);
     ~CKWWICheckboxOnOffButton() override;
 

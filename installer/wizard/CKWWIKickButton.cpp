@@ -13,9 +13,9 @@ CTextLabel* roundedLabel(const CRect& rect, const std::string& title)
 } // namespace
 
 CKWWIKickButton::CKWWIKickButton(const CRect& rect, IControlListener* buttonListener, int32_t buttonTag,
-                                 const std::string& title, CViewContainer* parent, CHoriTxtAlign align,
+                                 const std::string& title, CViewContainer* container, CHoriTxtAlign align,
                                  CFontDesc* font, bool visibleAtStart)
-    : CKWWILabelButton(rect, buttonListener, buttonTag, roundedLabel(rect, title), parent, align, font, visibleAtStart,
+    : CKWWILabelButton(rect, buttonListener, buttonTag, roundedLabel(rect, title), container, align, font, visibleAtStart,
                        {KWOIPalette::linkColour, KWOIPalette::highlightColour, KWOIPalette::textColour,
                         KWOIPalette::textColour, KWOIPalette::transparentColour})
 {

@@ -11,7 +11,7 @@ class CKWWIKickButton : public CKWWILabelButton<CKickButton>
 {
 public:
     CKWWIKickButton(const CRect& rect, IControlListener* listener, int32_t tag, const std::string& title,
-                    CViewContainer* parent, CHoriTxtAlign align, CFontDesc* font, bool visible);
+                    CViewContainer* container, CHoriTxtAlign align, CFontDesc* font, bool visible);
 
     void draw(CDrawContext* context) override;
 };

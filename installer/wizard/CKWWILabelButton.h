@@ -54,10 +54,10 @@ public:
 
 protected:
     // Adds the label, then the button, to the parent.
-    CKWWILabelButton(const CRect& rect, IControlListener* listener, int32_t tag, CTextLabel* buttonLabel,
-                     CViewContainer* parent, CHoriTxtAlign align, CFontDesc* font, bool visibleAtStart,
+    CKWWILabelButton(const CRect& rect, IControlListener* buttonListener, int32_t buttonTag, CTextLabel* buttonLabel,
+                     CViewContainer* container, CHoriTxtAlign align, CFontDesc* font, bool visibleAtStart,
                      const Colours& colours)
-        : Button(rect, listener, tag),
+        : Button(rect, buttonListener, buttonTag),
           normalBackColour(colours.normalBack),
           hoverBackColour(colours.hoverBack),
           normalFontColour(colours.normalFont),
@@ -68,9 +68,9 @@ protected:
         applyNormalColours();
         label->setHoriAlign(align);
         label->setFont(font);
-        parent->addView(label);
-        label->remember(); // the button's own reference; the parent holds the other
-        parent->addView(this);
+        container->addView(label);
+        label->remember(); // the button's own reference; the container holds the other
+        container->addView(this);
         CKWWILabelButton::setVisible(visibleAtStart);
     }
 

@@ -10,5 +10,5 @@ class CKWWIOnOffButton : public CKWWILabelButton<COnOffButton>
 {
 public:
     CKWWIOnOffButton(const CRect& rect, IControlListener* listener, int32_t tag, const std::string& title,
-                     CViewContainer* parent, CHoriTxtAlign align, CFontDesc* font, bool visible);
+                     CViewContainer* container, CHoriTxtAlign align, CFontDesc* font, bool visible);
 };

@@ -26,11 +26,11 @@ CTextLabel* makeTextLabel(const CRect& rect, const std::string& text, CColor fon
     return label;
 }
 
-KWOIPageBase::KWOIPageBase(const CRect& rect, int32_t index, OfflineInstallerResources* shared, void* parent)
+KWOIPageBase::KWOIPageBase(const CRect& rect, int32_t index, OfflineInstallerResources* shared, void* parentOfPage)
     : CViewContainer(rect),
       resources(shared),
       pageIndex(index),
-      parentView(parent),
+      parentView(parentOfPage),
       pageRect(rect),
       contentRect(146, 6, rect.getWidth() - 6, rect.getHeight() - 6)
 {

@@ -490,16 +490,16 @@ void AudioFX::renderInput (int n) noexcept
     // Right first: with no input, L holds the zeros both read.
     BlockOps::guardedInput (R, stereoIn ? inputs[1] : inL, gainR, n);
     BlockOps::guardedInput (L, inL, gainL, n);
-    raisePeak (inputLeft, BlockOps::peakMagnitude (L, n));
+    raisePeak (Peak::inputLeft, BlockOps::peakMagnitude (L, n));
     if (! stereoIn)
     {
-        copyPeak (inputLeft, inputRight);
+        copyPeak (Peak::inputLeft, Peak::inputRight);
         BlockOps::denormalGuard (L, n);
         BlockOps::denormalGuard (R, n);
     }
     else
     {
-        raisePeak (inputRight, BlockOps::peakMagnitude (R, n));
+        raisePeak (Peak::inputRight, BlockOps::peakMagnitude (R, n));
         BlockOps::guardedMidSide (L, R, ramp (P::MS, 0, n), ramp (P::MS, 1, n), n);
     }
 }
@@ -628,8 +628,9 @@ void AudioFX::renderChainTimes (int c, float* left, float* right, int n) noexcep
         if (c == currentChain)
         {
             const float rate = plain (P::LFO_frequency);
-            lfoDisplacement[0].store (left[0] * (float) chainLfoOn[c] * rate, std::memory_order_relaxed);
-            lfoDisplacement[1].store (right[0] * (float) chainLfoOn[c] * rate, std::memory_order_relaxed);
+            // The current chain's movement is what the speakers show.
+            publishLfoDisplacement (0, left[0] * (float) chainLfoOn[c] * rate);
+            publishLfoDisplacement (1, right[0] * (float) chainLfoOn[c] * rate);
         }
         const float on = (float) chainLfoOn[c];
         const float base = chainDelayTime[c];
@@ -646,8 +647,8 @@ void AudioFX::renderChainTimes (int c, float* left, float* right, int n) noexcep
         BlockOps::fill (right, chainDelayTime[c], n);
         if (c == currentChain)
         {
-            lfoDisplacement[0].store (0.0f, std::memory_order_relaxed);
-            lfoDisplacement[1].store (0.0f, std::memory_order_relaxed);
+            publishLfoDisplacement (0, 0.0f);
+            publishLfoDisplacement (1, 0.0f);
         }
     }
 }
@@ -905,8 +906,8 @@ void AudioFX::writeOutput (int n) noexcept
         hasSoundSinceReset = true;
         if (left.finite && right.finite)
         {
-            raisePeak (outputLeft, left.peak);
-            raisePeak (outputRight, right.peak);
+            raisePeak (Peak::outputLeft, left.peak);
+            raisePeak (Peak::outputRight, right.peak);
         }
         else
         {
@@ -921,8 +922,8 @@ void AudioFX::writeOutput (int n) noexcept
         if (numOutputs == 1 && outputs[0] != nullptr)
         {
             BlockOps::mean (outputs[0], outL, outR, n);
-            raisePeak (outputLeft, BlockOps::peakMagnitude (outputs[0], n));
-            copyPeak (outputLeft, outputRight);
+            raisePeak (Peak::outputLeft, BlockOps::peakMagnitude (outputs[0], n));
+            copyPeak (Peak::outputLeft, Peak::outputRight);
         }
     }
 }

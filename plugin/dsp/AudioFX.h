@@ -40,9 +40,6 @@ public:
     // Audio thread.
     void renderAudio (int numSamples) override;
 
-    // Any thread (the editor's tick): the current chain's LFO movement of the last block.
-    float getLfoDisplacement (int side) const noexcept { return lfoDisplacement[side & 1].load (std::memory_order_relaxed); }
-
     // Read-only views for tests; audio thread state, read while no audio runs.
     int getCurrentChain() const noexcept { return currentChain; }
     float getChainPosition() const noexcept { return chainPosition; }
@@ -185,7 +182,6 @@ private:
     // Created before the chains (the order of the members), so destroyed after them.
     std::array<std::unique_ptr<Delay4pInterpolated>, 8> panDelays = createPanDelays();
     Chain chains[2];
-    std::atomic<float> lfoDisplacement[2] {};
     ShelvingFilterParamType brillianceParams, bassParams;
     ParametricEQBandParamType bodyParams, presenceParams;
     std::unique_ptr<ValueSmoother> outputSmoother;

@@ -1,10 +1,9 @@
 #include "editor/GUI.h"
 
-#include "dsp/AudioFX.h"
 #include "processor/AudioFXParameter.h"
-#include "processor/PluginProcessorCommons.h"
-#include "processor/PresetManager.h"
-#include "processor/StateManager.h"
+#include "processor/EditorConnection.h"
+#include "processor/ElementNames.h"
+#include "processor/Peak.h"
 
 #include <algorithm>
 #include <cmath>
@@ -18,16 +17,16 @@ GUI::~GUI()
 
 void GUI::build()
 {
-    actions = std::make_unique<NamedActions> (*processor, [this]() -> GUIDesktop& { return getDesktop(); },
+    actions = std::make_unique<NamedActions> (*connection, [this]() -> GUIDesktop& { return getDesktop(); },
                                               [this] (Views v) { showView (v); },
                                               [this] { return (Views) baseView; });
     createGUI();
 
-    for (auto& b : buttonElements)
-        if (slotButton == nullptr && b->def != nullptr && b->def->name == "ab")
+    for (auto& b : elementsOf<Button2D>())
+        if (slotButton == nullptr && b->def != nullptr && b->def->name == ElementNames::slot)
             slotButton = b.get();
-    for (auto& l : labelElements)
-        if (presetLabel == nullptr && l->def != nullptr && l->def->name == "presetDisplay")
+    for (auto& l : elementsOf<Label2D>())
+        if (presetLabel == nullptr && l->def != nullptr && l->def->name == ElementNames::presetName)
             presetLabel = l.get();
 }
 
@@ -48,7 +47,7 @@ int GUI::meterBarState (float level, int stateCount) noexcept
 
 void GUI::updateGUIElements()
 {
-    if (! contextReady.load() || processor == nullptr)
+    if (! contextReady.load() || connection == nullptr)
         return;
 
     updateMeters();
@@ -57,9 +56,9 @@ void GUI::updateGUIElements()
     updateSpeakers();
 
     // The A/B button shows the current slot, whatever it was last clicked to.
-    if (slotButton != nullptr && stateManager != nullptr)
+    if (slotButton != nullptr)
     {
-        const float slot = stateManager->getCurrentSlot() == 1 ? 1.0f : 0.0f;
+        const float slot = connection->getCurrentSlot() == 1 ? 1.0f : 0.0f;
         if (slotButton->value != slot)
             slotButton->setValue (slot, true, false);
     }
@@ -67,20 +66,16 @@ void GUI::updateGUIElements()
 
 void GUI::updateMeters()
 {
-    auto* engine = processor->audioFX.get();
-    if (engine == nullptr)
-        return;
-
-    for (auto& meter : levelmeterElements)
+    for (auto& meter : elementsOf<Levelmeter2D>())
     {
         // A hidden meter leaves its peak for the next one that shows it.
-        if (! meter->visible || meter->def == nullptr)
+        if (! meter->visibleGL || meter->def == nullptr)
             continue;
         const int channel = meter->def->meterChannel;
-        if (channel < 0 || channel >= 4)
+        if (! juce::isPositiveAndBelow (channel, (int) Peak::count))
             continue;
 
-        const float peak = engine->takePeak (channel);
+        const float peak = connection->takePeak (channel);
         const float v = std::isnan (peak) ? 0.0f : std::clamp (peak, 0.0f, 1.0f);
         meter->level = std::max (meter->level, v);
         if (meter->level == 1.0f)
@@ -92,17 +87,16 @@ void GUI::updateMeters()
 void GUI::updateLanes()
 {
     // The lanes show the signal's flow: with no signal there is none to show.
-    const bool flowing = std::any_of (levelmeterElements.begin(), levelmeterElements.end(),
+    const bool flowing = std::any_of (elementsOf<Levelmeter2D>().begin(), elementsOf<Levelmeter2D>().end(),
                                       [] (const auto& meter) { return meter->level > signalFloor; });
-    for (auto& lane : signalLaneElements)
+    for (auto& lane : elementsOf<SignalLane2D>())
         lane->pulsing = flowing;
 }
 
 void GUI::updatePresetName()
 {
-    auto* presets = processor->presetManager.get();
     juce::String name;
-    if (presets == nullptr || ! presets->refreshPresetDisplay (name))
+    if (! connection->takePresetNameChange (name))
         return;
     if (presetLabel != nullptr)
         presetLabel->label.setText (name, juce::dontSendNotification);
@@ -111,7 +105,7 @@ void GUI::updatePresetName()
 SpeakerAnimation::Inputs GUI::readSpeakerInputs() const
 {
     SpeakerAnimation::Inputs in;
-    auto plain = [this] (int i) { auto* p = getParameter (i); return p != nullptr ? p->plainValue.load() : 0.0f; };
+    auto plain = [this] (int i) { auto* p = getParameter (i); return p != nullptr ? p->getPlainValue() : 0.0f; };
     auto normalised = [this] (int i) { auto* p = getParameter (i); return p != nullptr ? p->getValue() : 0.0f; };
 
     in.pan = plain (AudioFXParameterDEF::pan);
@@ -129,10 +123,10 @@ SpeakerAnimation::Inputs GUI::readSpeakerInputs() const
         in.sizeMin = size->minValue;
         in.sizeMax = size->maxValue;
     }
-    if (auto* engine = dynamic_cast<const AudioFX*> (processor->audioFX.get()))
+    if (connection != nullptr)
     {
-        in.lfoLeft = engine->getLfoDisplacement (0);
-        in.lfoRight = engine->getLfoDisplacement (1);
+        in.lfoLeft = connection->getLfoDisplacement (0);
+        in.lfoRight = connection->getLfoDisplacement (1);
     }
     return in;
 }
@@ -140,13 +134,13 @@ SpeakerAnimation::Inputs GUI::readSpeakerInputs() const
 void GUI::updateSpeakers()
 {
     const auto frame = SpeakerAnimation::compute (readSpeakerInputs());
-    const auto count = std::min (filmStripElements.size(), (size_t) SpeakerAnimation::numSpeakers);
+    const auto count = std::min (elementsOf<FilmStripImage2D>().size(), (size_t) SpeakerAnimation::numSpeakers);
     for (size_t k = 0; k < count; ++k)
     {
-        auto& strip = *filmStripElements[k];
+        auto& strip = *elementsOf<FilmStripImage2D>()[k];
         strip.position = frame.positions[k];
         // Speakers 1 and 2 keep the opacity they start with.
-        if (k >= 2 && strip.alpha != frame.opacities[k])
-            strip.setAlpha (frame.opacities[k]);
+        if (k >= 2 && strip.alphaGL != frame.opacities[k])
+            strip.setAlphaGL (frame.opacities[k]);
     }
 }

@@ -17,7 +17,7 @@ public:
     // Stops the render thread first: it calls into this object and reads what the runtime owns.
     ~GUI() override;
 
-    // Once guiDef, editor, processor and stateManager are set: builds the elements and finds the
+    // Once guiDef, editor and connection are set: builds the elements and finds the
     // ones the tick drives.
     void build();
 
@@ -31,8 +31,11 @@ public:
     // editor without audio rests.
     static constexpr float signalFloor = 3.2e-5f;
 
-    // What the speakers read this tick, from the processor's parameters and the engine.
+    // What the speakers read this tick: the parameters and the LFO movement.
     SpeakerAnimation::Inputs readSpeakerInputs() const;
+
+    // The product's named actions (the help menu's manual among them); null before build().
+    NamedActions* getNamedActions() const noexcept { return actions.get(); }
 
     // The elements the tick drives by name; null when the definition has none.
     Button2D* getSlotButton() const noexcept { return slotButton; }

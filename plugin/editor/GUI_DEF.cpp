@@ -1,18 +1,32 @@
 #include "editor/GUI_DEF.h"
 
+#include "processor/AudioFXParameterDEF.h"
+#include "processor/ElementNames.h"
+#include "processor/Peak.h"
 #include "resources/ArtworkLayout.h"
 #include "resources/images.h"
 #include "resources/kwimages.h"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace
 {
 namespace AL = ArtworkLayout;
+namespace Name = ElementNames;
+namespace P = AudioFXParameterDEF;
+static_assert (AL::glyphCount == CharacterField2DDef::standardGlyphCount, "the font artwork holds the standard glyph map");
 
 constexpr int32_t glSrcAlpha = 0x0302, glOne = 1, glOneMinusSrcAlpha = 0x0303;
 
 juce::Rectangle<double> box (int x, int y, int w, int h) { return { (double) x, (double) y, (double) w, (double) h }; }
+juce::Rectangle<double> box (AL::Rect r) { return box (r.x, r.y, r.w, r.h); }
+juce::Rectangle<int> rect (AL::Rect r) { return { r.x, r.y, r.w, r.h }; }
+// A sub-image that fills its element: the element's size at its own origin.
+juce::Rectangle<int> whole (AL::Rect r) { return { 0, 0, r.w, r.h }; }
+// r, on the canvas, relative to the element at `bounds`.
+juce::Rectangle<int> within (AL::Rect bounds, AL::Rect r) { return { r.x - bounds.x, r.y - bounds.y, r.w, r.h }; }
 juce::Rectangle<float> tex (float x, float y, float w, float h) { return { x, y, w, h }; }
 juce::Rectangle<float> tex (AL::Rect r) { return tex ((float) r.x, (float) r.y, (float) r.w, (float) r.h); }
 // The whole strip of a knob or speaker atlas.
@@ -85,12 +99,12 @@ Def GUI_DEF::record (int imageIndex, const juce::String& name, juce::Rectangle<d
     d.bounds = bounds;
     d.areas = { area };
     d.textureRects = { texture };
-    d.filmStripModes = { (int32_t) mode };
-    d.xPositionMode = (int32_t) PositionMode::Fixed;
-    d.yPositionMode = (int32_t) PositionMode::Fixed;
-    d.widthMode = (int32_t) SizeMode::Fixed;
-    d.heightMode = (int32_t) SizeMode::Fixed;
-    d.views = { (int32_t) view };
+    d.filmStripModes = { mode };
+    d.xPositionMode = PositionMode::Fixed;
+    d.yPositionMode = PositionMode::Fixed;
+    d.widthMode = SizeMode::Fixed;
+    d.heightMode = SizeMode::Fixed;
+    d.views = { view };
     return d;
 }
 
@@ -99,6 +113,15 @@ void GUI_DEF::append (std::vector<Def>& defs, Def def)
 {
     def.id = nextId();
     defs.push_back (std::move (def));
+}
+
+template <typename Def>
+void GUI_DEF::append (std::vector<Def>& defs, Def def, int layoutId)
+{
+    // The layout's rows name the ids the table hands out in its order.
+    jassert (layoutId == elementCount);
+    juce::ignoreUnused (layoutId);
+    append (defs, std::move (def));
 }
 
 GUI_DEF::GUI_DEF()
@@ -145,40 +168,40 @@ GUI_DEF::GUI_DEF()
     addSignalLanes();
     addHeads();
     addSpeakers();
-    addButtons (110, 111);
+    addButtons (AL::brandLogoId, AL::brandHelpId);
 }
 
 void GUI_DEF::addImages()
 {
-    append (imageDefs, record<Image2DDef> (AL::Pair::background, "main background", box (0, 0, 970, 550), { 0, 0, 970, 550 },
-                                           tex (0, 0, 1940, 1100), FilmStripMode::None));
+    const auto background = tex (0, 0, 2 * AL::canvasW, 2 * AL::canvasH);
+    append (definitionsOf<Image2D>(), record<Image2DDef> (AL::Pair::background, "main background", box (AL::canvas), whole (AL::canvas),
+                                                          background, FilmStripMode::None));
     for (int i = 0; i < 4; ++i)
     {
         const auto& clip = AL::meters[i].clip;
-        append (imageDefs, record<Image2DDef> (AL::Pair::clipMask, ("level meter clip mask " + juce::String (i + 1)),
-                                               box (clip.x, clip.y, clip.w, clip.h), { 0, 0, clip.w, clip.h }, tex (AL::clipMask),
-                                               FilmStripMode::None));
+        append (definitionsOf<Image2D>(), record<Image2DDef> (AL::Pair::clipMask, ("level meter clip mask " + juce::String (i + 1)),
+                                                              box (clip), whole (clip), tex (AL::clipMask), FilmStripMode::None));
     }
     for (int i = 0; i < 4; ++i)
     {
         const auto& bar = AL::meters[i].bar;
-        append (imageDefs, record<Image2DDef> (AL::Pair::barMask, ("level meter mask " + juce::String (i + 1)),
-                                               box (bar.x, bar.y, bar.w, bar.h), { 0, 0, bar.w, bar.h }, tex (AL::barMask),
-                                               FilmStripMode::None));
+        append (definitionsOf<Image2D>(), record<Image2DDef> (AL::Pair::barMask, ("level meter mask " + juce::String (i + 1)),
+                                                              box (bar), whole (bar), tex (AL::barMask), FilmStripMode::None));
     }
-    append (imageDefs, record<Image2DDef> (AL::Pair::optionsBackground, "options menu background", box (0, 0, 970, 550),
-                                           { 0, 0, 970, 550 }, tex (0, 0, 1940, 1100), FilmStripMode::None, Views::OptionsMenu));
+    append (definitionsOf<Image2D>(), record<Image2DDef> (AL::Pair::optionsBackground, "options menu background", box (AL::canvas),
+                                                          whole (AL::canvas), background, FilmStripMode::None, Views::OptionsMenu));
 }
 
 namespace
 {
+// A button: its place (and id) from the layout, what it does from here.
 struct ButtonRow
 {
     int id;
+    AL::Rect bounds;
     const char* name;
     Views view;
     int pair;
-    juce::Rectangle<int> bounds;
     bool drawn; // false: an empty area, the button only takes clicks
     FilmStripMode mode;
     ButtonType type;
@@ -191,36 +214,48 @@ constexpr auto cols = FilmStripMode::Columns;
 constexpr auto rows = FilmStripMode::Rows;
 constexpr auto toggle = ButtonType::Toggle, momentary = ButtonType::Momentary, fourFrame = ButtonType::MomentaryFourFrame;
 constexpr auto mainView = Views::Main, overlay = Views::OptionsMenu;
-namespace Col = ArtworkLayout::ButtonColumn;
+constexpr int action = -1;
+
+// A key of the button atlas: a switch of its parameter, or a named action.
+ButtonRow key (const AL::Key& k, const char* name, int parameter, Views view = Views::Main)
+{
+    const bool isSwitch = parameter >= 0;
+    return { k.id, k.bounds, name, view, AL::Pair::buttons, true, cols, isSwitch ? toggle : momentary, parameter, isSwitch, false,
+             keyColumn (k.column) };
+}
 
 const std::vector<ButtonRow>& buttonRows()
 {
     const auto presetArrow = tex (0, 0, (float) AL::presetArrow.width(), (float) AL::presetArrow.height());
     const auto clickArea = tex (0, 0, 80, 20);
+    const auto unseen = keyColumn (AL::ButtonColumn::setup); // a texture for buttons that draw nothing
+    namespace K = AL::Keys;
     static const std::vector<ButtonRow> table = {
-        { 10, "delay based panning", mainView, AL::Pair::buttons, { 140, 416, 64, 44 }, true, cols, toggle, 5, true, false, keyColumn (Col::delayPan) },
-        { 11, "pan dry bypass", mainView, AL::Pair::buttons, { 192, 485, 64, 44 }, true, cols, toggle, 22, true, false, keyColumn (Col::dryBypass) },
-        { 12, "pan wet inverted", mainView, AL::Pair::buttons, { 245, 416, 64, 44 }, true, cols, toggle, 23, true, false, keyColumn (Col::wetInvert) },
-        { 13, "phase left", mainView, AL::Pair::buttons, { 390, 416, 64, 44 }, true, cols, toggle, 8, true, false, keyColumn (Col::phaseLeft) },
-        { 14, "phase right", mainView, AL::Pair::buttons, { 494, 416, 64, 44 }, true, cols, toggle, 9, true, false, keyColumn (Col::phaseRight) },
-        { 15, "LFO on/off", mainView, AL::Pair::buttons, { 610, 416, 64, 44 }, true, cols, toggle, 13, true, false, keyColumn (Col::lfo) },
-        { 16, "EQ on/off", mainView, AL::Pair::buttons, { 706, 416, 64, 44 }, true, cols, toggle, 18, true, false, keyColumn (Col::colour) },
-        { 17, "Dry On/Off", mainView, AL::Pair::buttons, { 886, 485, 64, 44 }, true, cols, toggle, 19, true, false, keyColumn (Col::dry) },
-        { 18, "Wet on/off", mainView, AL::Pair::buttons, { 886, 425, 64, 44 }, true, cols, toggle, 20, true, false, keyColumn (Col::wet) },
-        { 19, "setup", mainView, AL::Pair::buttons, { 726, 15, 64, 44 }, true, cols, momentary, -1, false, false, keyColumn (Col::setup) },
-        { 20, "splash", mainView, AL::Pair::buttons, { 800, 15, 165, 44 }, false, cols, momentary, -1, false, false, keyColumn (Col::setup) },
-        { 21, "splash", mainView, AL::Pair::buttons, { 0, 15, 200, 44 }, false, cols, momentary, -1, false, false, keyColumn (Col::setup) },
-        { 22, "ab", mainView, AL::Pair::buttons, { 501, 15, 64, 44 }, true, cols, toggle, -1, false, false, keyColumn (Col::ab) },
-        { 24, "presetDisplay", mainView, AL::Pair::tiltKnob, { 253, 15, 192, 44 }, false, rows, fourFrame, -1, false, false, clickArea },
-        { 25, "presetPrevious", mainView, AL::Pair::presetLeft, { 209, 15, 44, 44 }, true, cols, fourFrame, -1, false, false, presetArrow },
-        { 26, "presetNext", mainView, AL::Pair::presetRight, { 445, 15, 44, 44 }, true, cols, fourFrame, -1, false, false, presetArrow },
-        { 27, "undo", mainView, AL::Pair::buttons, { 576, 15, 64, 44 }, true, cols, momentary, -1, false, false, keyColumn (Col::undo) },
-        { 28, "redo", mainView, AL::Pair::buttons, { 651, 15, 64, 44 }, true, cols, momentary, -1, false, false, keyColumn (Col::redo) },
-        { 29, "close setup", overlay, AL::Pair::buttons, { 0, 0, 970, 550 }, false, cols, momentary, -1, false, false, keyColumn (Col::setup) },
-        { 30, "velmorand", overlay, AL::Pair::fontOverlay, { 462, 308, 180, 20 }, false, rows, fourFrame, -1, false, true, clickArea },
-        { 31, "homepage", overlay, AL::Pair::fontOverlay, { 397, 450, 180, 20 }, false, rows, fourFrame, -1, false, true, clickArea },
-        { 110, "QD", mainView, AL::Pair::brandBar, { 0, 550, 120, 24 }, true, cols, momentary, -1, false, true, tex (AL::brandButtonRect (AL::brandLogoFrames)) },
-        { 111, "QD_Help", mainView, AL::Pair::brandBar, { 946, 550, 24, 24 }, true, cols, momentary, -1, false, false, tex (AL::brandButtonRect (AL::brandHelpFrames)) },
+        key (K::delayPan, "delay based panning", P::pan_delay),
+        key (K::dryBypass, "pan dry bypass", P::pan_dry_bypass),
+        key (K::wetInvert, "pan wet inverted", P::pan_wet_invert),
+        key (K::phaseLeft, "phase left", P::phase_left),
+        key (K::phaseRight, "phase right", P::phase_right),
+        key (K::lfo, "LFO on/off", P::LFO_on_off),
+        key (K::colour, "EQ on/off", P::Colour_on_off),
+        key (K::dry, "Dry On/Off", P::dry_on_off),
+        key (K::wet, "Wet on/off", P::wet_on_off),
+        key (K::setup, Name::setupMenu, action),
+        { 20, AL::makerMark, Name::openOverlay, mainView, AL::Pair::buttons, false, cols, momentary, action, false, false, unseen },
+        { 21, AL::titleMark, Name::openOverlay, mainView, AL::Pair::buttons, false, cols, momentary, action, false, false, unseen },
+        { K::ab.id, K::ab.bounds, Name::slot, mainView, AL::Pair::buttons, true, cols, toggle, action, false, false, keyColumn (K::ab.column) },
+        { 24, AL::presetMenuArea, Name::presetName, mainView, AL::Pair::tiltKnob, false, rows, fourFrame, action, false, false, clickArea },
+        { 25, AL::presetPrevious, Name::previousPreset, mainView, AL::Pair::presetLeft, true, cols, fourFrame, action, false, false, presetArrow },
+        { 26, AL::presetNext, Name::nextPreset, mainView, AL::Pair::presetRight, true, cols, fourFrame, action, false, false, presetArrow },
+        key (K::undo, Name::undo, action),
+        key (K::redo, Name::redo, action),
+        { 29, AL::canvas, Name::closeOverlay, overlay, AL::Pair::buttons, false, cols, momentary, action, false, false, unseen },
+        { 30, AL::designerLink, Name::designerLink, overlay, AL::Pair::fontOverlay, false, rows, fourFrame, action, false, true, clickArea },
+        { 31, AL::homepageLink, Name::homepageLink, overlay, AL::Pair::fontOverlay, false, rows, fourFrame, action, false, true, clickArea },
+        { AL::brandLogoId, AL::brandLogo, Name::brandLogo, mainView, AL::Pair::brandBar, true, cols, momentary, action, false, true,
+          tex (AL::brandButtonRect (AL::brandLogoFrames)) },
+        { AL::brandHelpId, AL::brandHelp, Name::help, mainView, AL::Pair::brandBar, true, cols, momentary, action, false, false,
+          tex (AL::brandButtonRect (AL::brandHelpFrames)) },
     };
     return table;
 }
@@ -232,37 +267,40 @@ void GUI_DEF::addButtons (int firstId, int lastId)
     {
         if (row.id < firstId || row.id > lastId)
             continue;
-        jassert (row.id == elementCount);
-        const auto area = row.drawn ? juce::Rectangle<int> (0, 0, row.bounds.getWidth(), row.bounds.getHeight()) : juce::Rectangle<int>();
-        auto d = record<Button2DDef> (row.pair, row.name, row.bounds.toDouble(), area, row.texture, row.mode, row.view);
-        d.buttonType = (int32_t) row.type;
+        const auto area = row.drawn ? whole (row.bounds) : juce::Rectangle<int>();
+        auto d = record<Button2DDef> (row.pair, row.name, box (row.bounds), area, row.texture, row.mode, row.view);
+        d.buttonType = row.type;
         d.recordUndo = row.recordUndo;
         d.handCursor = row.handCursor;
         d.audioParameterIndex = row.parameter;
         d.highlightImageIndex = AL::Pair::highlights;
         // Only the parameter switches light up when the host points at them.
         d.highlightTextureRect = row.parameter >= 0 ? tex (AL::Highlight::button) : juce::Rectangle<float>();
-        append (buttonDefs, std::move (d));
+        append (definitionsOf<Button2D>(), std::move (d), row.id);
     }
 }
 
 void GUI_DEF::addPresetLabel()
 {
-    auto d = record<Label2DDef> (-1, "presetDisplay", box (254, 30, 192, 18), { 0, 0, 192, 18 }, {}, FilmStripMode::None);
+    auto d = record<Label2DDef> (-1, Name::presetName, box (AL::presetName), whole (AL::presetName), {}, FilmStripMode::None);
     d.justification = juce::Justification::centred;
     d.font = juce::Font ("Helvetica", 13.0f, juce::Font::plain);
     d.textColour = juce::Colour ((juce::uint8) 255, 255, 255, (juce::uint8) 210);
-    append (labelDefs, std::move (d));
+    append (definitionsOf<Label2D>(), std::move (d));
 }
 
 namespace
 {
 const auto fontRow = tex (0, 0, (float) (AL::glyphCellW * AL::glyphCount), (float) AL::glyphCellH);
 
-Textfield2DDef fieldCommons (Textfield2DDef d, int maxCharacters, int decimals, int parameter)
+// Glyph cells in editor pixels: half the font's high-resolution cells.
+constexpr int glyphCellWidth = AL::glyphCellW / 2;
+
+// A field as wide as its row of cells.
+Textfield2DDef fieldCommons (Textfield2DDef d, int decimals, int parameter)
 {
     d.glyphCount = AL::glyphCount;
-    d.maxCharacters = maxCharacters;
+    d.maxCharacters = d.areas[0].getWidth() / glyphCellWidth;
     d.decimals = decimals;
     d.audioParameterIndex = parameter;
     return d;
@@ -271,41 +309,65 @@ Textfield2DDef fieldCommons (Textfield2DDef d, int maxCharacters, int decimals, 
 
 void GUI_DEF::addVersionField()
 {
-    auto d = record<Textfield2DDef> (AL::Pair::fontOverlay, "Versionstring", box (880, 520, 70, 22), { 0, 0, 70, 14 }, fontRow,
+    auto d = record<Textfield2DDef> (AL::Pair::fontOverlay, Name::versionText, box (AL::versionCorner), { 0, 0, 70, 14 }, fontRow,
                                      FilmStripMode::None, Views::OptionsMenu);
-    d = fieldCommons (std::move (d), 10, 0, -1);
+    d = fieldCommons (std::move (d), 0, -1);
     d.prefix = "V: ";
     d.staticText = false;
     d.editable = false;
     d.recordUndo = false;
-    d.valueFormat = (int32_t) ValueFormat::FreeText;
-    d.justification = (int32_t) TextJustification::Centred;
-    append (textfieldDefs, std::move (d));
+    d.valueFormat = ValueFormat::FreeText;
+    d.justification = TextJustification::Centred;
+    append (definitionsOf<Textfield2D>(), std::move (d));
 }
 
 namespace
 {
-struct SliderRow
+// Where a slider is and what its picture is, from the layout: a knob on its dial's strip, one
+// frame per state, or the gain fader's handle travelling one pixel per state.
+struct SliderPlace
 {
     int id;
-    const char* name;
     int pair;
-    juce::Rectangle<int> bounds;
-    int areaWidth;
+    AL::Rect bounds;
     int handleW, handleH;
     int states, frames, perColumn;
     FilmStripMode mode;
-    int parameter;
-    AL::Rect highlight;
     juce::Rectangle<float> texture;
 };
+
+SliderPlace knobPlace (const AL::Knob& k)
+{
+    struct DialArt
+    {
+        int pair;
+        const AL::Strip& strip;
+    };
+    const auto art = [&]() -> DialArt
+    {
+        switch (k.dial)
+        {
+            case AL::Dial::tilt: return { AL::Pair::tiltKnob, AL::tiltKnob };
+            case AL::Dial::large: return { AL::Pair::largeKnob, AL::largeKnob };
+            case AL::Dial::pan: return { AL::Pair::panKnob, AL::panKnob };
+            case AL::Dial::small:
+            default: return { AL::Pair::smallKnob, AL::smallKnob };
+        }
+    }();
+    return { k.id, art.pair, k.bounds, k.bounds.w, k.bounds.h, art.strip.frames, art.strip.frames, art.strip.perColumn,
+             FilmStripMode::ColumnsMirrored, tex (art.strip) };
+}
+
+SliderPlace faderPlace()
+{
+    return { AL::faderId, AL::Pair::fader, AL::faderBounds, AL::faderHandleW, AL::faderHandleH, AL::faderStates, 1, 1,
+             FilmStripMode::None, tex (AL::faderHandle) };
+}
 
 struct ValueRow
 {
     const char* name;
     int pair;
-    juce::Rectangle<int> bounds, cells;
-    int maxCharacters;
     const char* allowed;
     int decimals;
 };
@@ -313,74 +375,55 @@ struct ValueRow
 struct UnitRow
 {
     const char* name; // null: the control has no unit field
-    juce::Rectangle<int> bounds, cells;
     const char* suffix;
     int decimals;
 };
 
+// A knob or the fader with its readout: the places from the layout, the rest from here.
 struct ControlRow
 {
-    SliderRow slider;
+    SliderPlace place;
+    const char* name;
+    int parameter;
+    AL::Rect highlight;
+    const AL::Readout& readout;
     UnitRow unit;
     ValueRow value;
+    int areaWidth = 0; // 0: the slider's own width
 };
-
-constexpr auto mirrored = FilmStripMode::ColumnsMirrored;
 
 const std::vector<ControlRow>& controlRows()
 {
     namespace H = AL::Highlight;
-    const auto fader = tex (AL::faderHandle);
-    const auto small = tex (AL::smallKnob), large = tex (AL::largeKnob);
+    namespace Kn = AL::Knobs;
+    namespace R = AL::Readouts;
+    constexpr auto left = AL::Pair::fontLeft, right = AL::Pair::fontRight;
     const char* signedDecimal = "1234567890-.";
     const char* unsignedDecimal = "1234567890.";
     const char* signedWhole = "1234567890-";
     static const std::vector<ControlRow> table = {
-        { { 33, "Gain", AL::Pair::fader, { 20, 112, 40, 166 }, 40, 40, 71, 96, 1, 1, FilmStripMode::None, 0, H::fader, fader },
-          { "Gain dB", { 59, 282, 21, 22 }, { 0, 4, 21, 14 }, " dB", 2 },
-          { "Gain", AL::Pair::fontLeft, { 21, 282, 64, 22 }, { 3, 4, 35, 14 }, 5, signedDecimal, 1 } },
-        { { 36, "Tilt", AL::Pair::tiltKnob, { 22, 325, 61, 62 }, 61, 61, 62, 50, 50, 25, mirrored, 1, H::tiltKnob, tex (AL::tiltKnob) },
-          { "Tilt dB", { 56, 388, 21, 22 }, { 0, 4, 21, 14 }, " dB", 0 },
-          { "Tilt", AL::Pair::fontLeft, { 21, 388, 64, 22 }, { 8, 4, 28, 14 }, 4, signedDecimal, 1 } },
-        { { 39, "Spread", AL::Pair::smallKnob, { 20, 432, 65, 60 }, 65, 65, 60, 100, 100, 25, mirrored, 2, H::smallKnob, small },
-          { "Spread %", { 56, 494, 14, 22 }, { 0, 4, 14, 14 }, " %", 0 },
-          { "Spread", AL::Pair::fontLeft, { 21, 494, 64, 22 }, { 14, 4, 21, 14 }, 3, "1234567890", 0 } },
-        { { 42, "Pan", AL::Pair::panKnob, { 131, 308, 81, 79 }, 81, 81, 79, 50, 50, 25, mirrored, 3, H::panKnob, tex (AL::panKnob) },
-          { nullptr, {}, {}, "", 0 },
-          { "Pan", AL::Pair::fontLeft, { 140, 388, 64, 22 }, { 15, 4, 35, 14 }, 5, signedDecimal, 2 } },
-        { { 44, "Width", AL::Pair::largeKnob, { 234, 307, 85, 80 }, 86, 85, 80, 100, 100, 25, mirrored, 4, H::largeKnob, large },
-          { "Width %", { 249, 388, 64, 22 }, { 35, 4, 14, 14 }, " %", 0 },
-          { "Width", AL::Pair::fontLeft, { 249, 388, 64, 22 }, { 9, 4, 28, 14 }, 4, unsignedDecimal, 1 } },
-        { { 47, "Size", AL::Pair::largeKnob, { 379, 307, 86, 80 }, 86, 86, 80, 100, 100, 25, mirrored, 6, H::largeKnobWide, large },
-          { "Size ms", { 391, 388, 64, 22 }, { 38, 4, 21, 14 }, " ms", 0 },
-          { "Size", AL::Pair::fontLeft, { 391, 388, 64, 22 }, { 3, 4, 35, 14 }, 5, unsignedDecimal, 2 } },
-        { { 50, "Feedback", AL::Pair::largeKnob, { 483, 307, 86, 80 }, 86, 86, 80, 100, 100, 25, mirrored, 7, H::largeKnobWide, large },
-          { "Feedback %", { 494, 388, 64, 22 }, { 40, 4, 14, 14 }, " %", 0 },
-          { "Feedback", AL::Pair::fontLeft, { 494, 388, 64, 22 }, { 12, 4, 28, 14 }, 4, unsignedDecimal, 1 } },
-        { { 53, "LFO Freq", AL::Pair::smallKnob, { 609, 114, 65, 60 }, 65, 65, 60, 100, 100, 25, mirrored, 10, H::smallKnob, small },
-          { "LFO Freq Hz", { 610, 176, 64, 22 }, { 39, 4, 21, 14 }, " Hz", 0 },
-          { "LFO Freq", AL::Pair::fontRight, { 610, 176, 64, 22 }, { 4, 4, 35, 14 }, 5, unsignedDecimal, 2 } },
-        { { 56, "LFO amount", AL::Pair::smallKnob, { 609, 220, 65, 60 }, 65, 65, 60, 100, 100, 25, mirrored, 11, H::smallKnob, small },
-          { "LFO amount %", { 610, 282, 64, 22 }, { 39, 4, 14, 14 }, " %", 0 },
-          { "LFO amount", AL::Pair::fontRight, { 610, 282, 64, 22 }, { 11, 4, 28, 14 }, 4, unsignedDecimal, 1 } },
-        { { 59, "phase spread", AL::Pair::smallKnob, { 609, 326, 65, 60 }, 65, 65, 60, 100, 100, 25, mirrored, 12, H::smallKnob, small },
-          { "phase spread %", { 610, 388, 64, 22 }, { 39, 4, 14, 14 }, " %", 0 },
-          { "LFO phase spread", AL::Pair::fontRight, { 610, 388, 64, 22 }, { 11, 4, 28, 14 }, 4, signedDecimal, 1 } },
-        { { 62, "brilliance", AL::Pair::smallKnob, { 705, 114, 65, 60 }, 65, 65, 60, 100, 100, 25, mirrored, 17, H::smallKnob, small },
-          { "brilliance %", { 706, 176, 64, 22 }, { 39, 4, 14, 14 }, " %", 0 },
-          { "brilliance", AL::Pair::fontRight, { 706, 176, 64, 22 }, { 11, 4, 28, 14 }, 4, signedWhole, 0 } },
-        { { 65, "presence", AL::Pair::smallKnob, { 785, 184, 65, 60 }, 65, 65, 60, 100, 100, 25, mirrored, 16, H::smallKnob, small },
-          { "presence %", { 785, 246, 64, 22 }, { 39, 4, 14, 14 }, " %", 0 },
-          { "presence", AL::Pair::fontRight, { 785, 246, 64, 22 }, { 11, 4, 28, 14 }, 4, signedWhole, 0 } },
-        { { 68, "body", AL::Pair::smallKnob, { 705, 255, 65, 60 }, 65, 65, 60, 100, 100, 25, mirrored, 15, H::smallKnob, small },
-          { "body %", { 706, 317, 64, 22 }, { 39, 4, 14, 14 }, " %", 0 },
-          { "body", AL::Pair::fontRight, { 706, 317, 64, 22 }, { 11, 4, 28, 14 }, 4, signedWhole, 0 } },
-        { { 71, "bass", AL::Pair::smallKnob, { 785, 326, 65, 60 }, 65, 65, 60, 100, 100, 25, mirrored, 14, H::smallKnob, small },
-          { "bass %", { 785, 388, 64, 22 }, { 39, 4, 14, 14 }, " %", 0 },
-          { "bass", AL::Pair::fontRight, { 785, 388, 64, 22 }, { 11, 4, 28, 14 }, 4, signedWhole, 0 } },
-        { { 74, "wet level", AL::Pair::smallKnob, { 885, 326, 65, 60 }, 65, 65, 60, 100, 100, 25, mirrored, 21, H::smallKnob, small },
-          { "wet level dB", { 886, 388, 64, 22 }, { 39, 4, 21, 14 }, " dB", 0 },
-          { "wet level", AL::Pair::fontRight, { 886, 388, 64, 22 }, { 4, 4, 35, 14 }, 5, signedDecimal, 1 } },
+        { faderPlace(), "Gain", P::gain, H::fader, R::gain, { "Gain dB", " dB", 2 }, { "Gain", left, signedDecimal, 1 } },
+        { knobPlace (Kn::tilt), "Tilt", P::tilt, H::tiltKnob, R::tilt, { "Tilt dB", " dB", 0 }, { "Tilt", left, signedDecimal, 1 } },
+        { knobPlace (Kn::spread), "Spread", P::MS, H::smallKnob, R::spread, { "Spread %", " %", 0 }, { "Spread", left, "1234567890", 0 } },
+        { knobPlace (Kn::pan), "Pan", P::pan, H::panKnob, R::pan, { nullptr, "", 0 }, { "Pan", left, signedDecimal, 2 } },
+        { knobPlace (Kn::width), "Width", P::width, H::largeKnob, R::width, { "Width %", " %", 0 }, { "Width", left, unsignedDecimal, 1 }, 86 },
+        { knobPlace (Kn::size), "Size", P::size, H::largeKnobWide, R::size, { "Size ms", " ms", 0 }, { "Size", left, unsignedDecimal, 2 } },
+        { knobPlace (Kn::feedback), "Feedback", P::feedback, H::largeKnobWide, R::feedback, { "Feedback %", " %", 0 },
+          { "Feedback", left, unsignedDecimal, 1 } },
+        { knobPlace (Kn::rate), "LFO Freq", P::LFO_frequency, H::smallKnob, R::rate, { "LFO Freq Hz", " Hz", 0 },
+          { "LFO Freq", right, unsignedDecimal, 2 } },
+        { knobPlace (Kn::depth), "LFO amount", P::LFO_amount, H::smallKnob, R::depth, { "LFO amount %", " %", 0 },
+          { "LFO amount", right, unsignedDecimal, 1 } },
+        { knobPlace (Kn::phase), "phase spread", P::LFO_phase_spread, H::smallKnob, R::phase, { "phase spread %", " %", 0 },
+          { "LFO phase spread", right, signedDecimal, 1 } },
+        { knobPlace (Kn::brilliance), "brilliance", P::brilliance, H::smallKnob, R::brilliance, { "brilliance %", " %", 0 },
+          { "brilliance", right, signedWhole, 0 } },
+        { knobPlace (Kn::presence), "presence", P::presence, H::smallKnob, R::presence, { "presence %", " %", 0 },
+          { "presence", right, signedWhole, 0 } },
+        { knobPlace (Kn::body), "body", P::body, H::smallKnob, R::body, { "body %", " %", 0 }, { "body", right, signedWhole, 0 } },
+        { knobPlace (Kn::bass), "bass", P::bass, H::smallKnob, R::bass, { "bass %", " %", 0 }, { "bass", right, signedWhole, 0 } },
+        { knobPlace (Kn::wet), "wet level", P::wet_gain, H::smallKnob, R::wet, { "wet level dB", " dB", 0 },
+          { "wet level", right, signedDecimal, 1 } },
     };
     return table;
 }
@@ -390,120 +433,127 @@ void GUI_DEF::addSlidersAndFields()
 {
     for (const auto& row : controlRows())
     {
-        const auto& s = row.slider;
-        jassert (s.id == elementCount);
-        auto slider = record<Slider2DDef> (s.pair, s.name, s.bounds.toDouble(), { 0, 0, s.areaWidth, s.bounds.getHeight() }, s.texture,
-                                           s.mode);
+        const auto& s = row.place;
+        const auto areaWidth = row.areaWidth > 0 ? row.areaWidth : s.bounds.w;
+        auto slider = record<Slider2DDef> (s.pair, row.name, box (s.bounds), { 0, 0, areaWidth, s.bounds.h }, s.texture, s.mode);
         slider.handleWidth = s.handleW;
         slider.handleHeight = s.handleH;
         slider.stateCount = s.states;
         slider.frameCount = s.frames;
         slider.framesPerColumn = s.perColumn;
         slider.recordUndo = true;
-        slider.audioParameterIndex = s.parameter;
-        slider.orientation = 0;
+        slider.audioParameterIndex = row.parameter;
+        slider.orientation = SliderOrientation::Vertical;
         slider.highlightImageIndex = AL::Pair::highlights;
-        slider.highlightTextureRect = tex (s.highlight);
-        append (sliderDefs, std::move (slider));
+        slider.highlightTextureRect = tex (row.highlight);
+        append (definitionsOf<Slider2D>(), std::move (slider), s.id);
 
+        const auto& r = row.readout;
         const auto pair = row.value.pair;
         if (row.unit.name != nullptr)
         {
-            auto unit = record<Textfield2DDef> (pair, row.unit.name, row.unit.bounds.toDouble(), row.unit.cells, fontRow,
-                                                FilmStripMode::None);
-            unit = fieldCommons (std::move (unit), juce::String (row.unit.suffix).length(), row.unit.decimals, s.parameter);
+            auto unit = record<Textfield2DDef> (pair, row.unit.name, box (r.unit), rect (r.unitCells), fontRow, FilmStripMode::None);
+            unit = fieldCommons (std::move (unit), row.unit.decimals, row.parameter);
+            jassert (unit.maxCharacters == juce::String (row.unit.suffix).length()); // the unit's cells hold the suffix
             unit.suffix = row.unit.suffix;
             unit.staticText = true;
             unit.editable = false;
             unit.recordUndo = false;
-            unit.valueFormat = (int32_t) ValueFormat::FreeText;
-            unit.justification = (int32_t) TextJustification::Right;
-            append (textfieldDefs, std::move (unit));
+            unit.valueFormat = ValueFormat::FreeText;
+            unit.justification = TextJustification::Right;
+            append (definitionsOf<Textfield2D>(), std::move (unit), r.unitId);
         }
 
-        auto value = record<Textfield2DDef> (pair, row.value.name, row.value.bounds.toDouble(), row.value.cells, fontRow,
-                                             FilmStripMode::None);
-        value = fieldCommons (std::move (value), row.value.maxCharacters, row.value.decimals, s.parameter);
+        auto value = record<Textfield2DDef> (pair, row.value.name, box (r.value), rect (r.valueCells), fontRow, FilmStripMode::None);
+        value = fieldCommons (std::move (value), row.value.decimals, row.parameter);
         value.allowedCharacters = row.value.allowed;
         value.staticText = false;
         value.editable = true;
         value.recordUndo = true;
-        value.valueFormat = (int32_t) ValueFormat::Decimal;
-        value.justification = (int32_t) TextJustification::Right;
-        append (textfieldDefs, std::move (value));
+        value.valueFormat = ValueFormat::Decimal;
+        value.justification = TextJustification::Right;
+        append (definitionsOf<Textfield2D>(), std::move (value), r.valueId);
     }
 }
 
 void GUI_DEF::addLevelMeters()
 {
+    // Each meter shows one of the engine's peaks; a click clears its pair's clip marks.
     struct MeterRow
     {
-        const char* name;
-        juce::Rectangle<int> bounds, bar, clip;
+        const AL::Meter& place;
         int channel, linked;
     };
     const MeterRow meters[] = {
-        { "levelmeter 1", { 60, 137, 16, 121 }, { 8, 20, 4, 101 }, { 8, 0, 4, 15 }, 0, 1 },
-        { "levelmeter 2", { 76, 137, 12, 121 }, { 0, 20, 4, 101 }, { 0, 0, 4, 15 }, 1, 0 },
-        { "levelmeter 3", { 904, 137, 16, 121 }, { 8, 20, 4, 101 }, { 8, 0, 4, 15 }, 2, 3 },
-        { "levelmeter 4", { 920, 137, 12, 121 }, { 0, 20, 4, 101 }, { 0, 0, 4, 15 }, 3, 2 },
+        { AL::meters[0], Peak::inputLeft, 1 },
+        { AL::meters[1], Peak::inputRight, 0 },
+        { AL::meters[2], Peak::outputLeft, 3 },
+        { AL::meters[3], Peak::outputRight, 2 },
     };
+    int number = 1;
     for (const auto& m : meters)
     {
-        auto d = record<Levelmeter2DDef> (AL::Pair::meterColours, m.name, m.bounds.toDouble(), m.bar, tex (AL::meterBarTexel),
-                                          FilmStripMode::None);
-        d.areas.push_back (m.clip);
+        const auto& at = m.place;
+        auto d = record<Levelmeter2DDef> (AL::Pair::meterColours, "levelmeter " + juce::String (number++), box (at.bounds),
+                                          within (at.bounds, at.bar), tex (AL::meterBarTexel), FilmStripMode::None);
+        d.areas.push_back (within (at.bounds, at.clip));
         d.textureRects.push_back (tex (AL::meterClipTexel));
         d.stateCount = 100;
         d.meterChannel = m.channel;
-        d.barMode = 1;
+        d.barMode = MeterBarMode::CutToLevel;
         d.framesPerColumn = 1;
-        d.barDirection = 0;
+        d.barDirection = MeterBarDirection::Up;
         d.linkedMeters = { m.linked };
-        append (levelmeterDefs, std::move (d));
+        append (definitionsOf<Levelmeter2D>(), std::move (d), at.id);
     }
 }
 
 void GUI_DEF::addSignalLanes()
 {
+    // Which way the pulses run on each lane, and which switches it needs in which state; the
+    // places are the layout's.
     struct LaneRow
     {
-        juce::Rectangle<int> bounds;
-        int direction;
+        int id;
+        LaneDirection direction;
         std::vector<int32_t> parameters;
         std::vector<bool> states; // false: needs the switch on
+        bool vertical;           // drawn from the vertical segment
     };
-    constexpr int dry = 19, wet = 20, bypass = 22;
-    const LaneRow lanes[] = {
-        { { 275, 505, 600, 4 }, 1, { dry }, { false } },
-        { { 95, 505, 78, 4 }, 1, {}, {} },
-        { { 173, 505, 20, 4 }, 1, { bypass }, { false } },
-        { { 257, 505, 18, 4 }, 1, { bypass, dry }, { false, false } },
-        { { 323, 467, 4, 12 }, 3, {}, {} },
-        { { 324, 476, 51, 4 }, 1, {}, {} },
-        { { 372, 467, 4, 12 }, 2, {}, {} },
-        { { 845, 467, 4, 12 }, 3, { wet }, { false } },
-        { { 846, 476, 30, 4 }, 1, { wet }, { false } },
-        { { 170, 467, 4, 39 }, 2, {}, {} },
-        { { 275, 467, 4, 39 }, 3, { bypass, dry }, { true, false } },
+    constexpr auto rightward = LaneDirection::LeftToRight, upward = LaneDirection::BottomToTop, downward = LaneDirection::TopToBottom;
+    const LaneRow flows[] = {
+        { 81, rightward, { P::dry_on_off }, { false }, false },
+        { 82, rightward, {}, {}, false },
+        { 83, rightward, { P::pan_dry_bypass }, { false }, false },
+        { 84, rightward, { P::pan_dry_bypass, P::dry_on_off }, { false, false }, false },
+        { 85, downward, {}, {}, false },
+        { 86, rightward, {}, {}, false },
+        { 87, upward, {}, {}, false },
+        { 88, downward, { P::wet_on_off }, { false }, false },
+        { 89, rightward, { P::wet_on_off }, { false }, false },
+        { 90, upward, {}, {}, true },
+        { 91, downward, { P::pan_dry_bypass, P::dry_on_off }, { true, false }, true },
     };
+    static_assert (std::size (AL::lanes) == std::size (flows));
     int number = 1;
-    for (const auto& lane : lanes)
+    for (const auto& lane : AL::lanes)
     {
-        // Lanes 10 and 11 run vertically and take the vertical segment.
-        const auto vertical = number >= 10;
+        const auto flow = std::find_if (std::begin (flows), std::end (flows), [&] (const LaneRow& f) { return f.id == lane.id; });
+        jassert (flow != std::end (flows));
+        if (flow == std::end (flows))
+            continue;
         const auto name = "signal lane " + juce::String (number++);
-        auto d = record<SignalLane2DDef> (vertical ? AL::Pair::laneVertical : AL::Pair::laneHorizontal, name,
-                                          lane.bounds.toDouble(), { 0, 0, lane.bounds.getWidth(), lane.bounds.getHeight() },
-                                          tex (vertical ? AL::laneVerticalSegment : AL::laneHorizontalSegment), FilmStripMode::None);
-        d.laneDirection = lane.direction;
+        auto d = record<SignalLane2DDef> (flow->vertical ? AL::Pair::laneVertical : AL::Pair::laneHorizontal, name, box (lane.bounds),
+                                          whole (lane.bounds),
+                                          tex (flow->vertical ? AL::laneVerticalSegment : AL::laneHorizontalSegment), FilmStripMode::None);
+        d.laneDirection = flow->direction;
         d.segmentSize = 3;
         d.pulseLength = 15.0f;
         d.pulseGap = 0.0f;
         d.pulseSpeed = 0.75f;
-        d.conditionParameters = lane.parameters;
-        d.conditionStates = lane.states;
-        append (signalLaneDefs, std::move (d));
+        d.conditionParameters = flow->parameters;
+        d.conditionStates = flow->states;
+        append (definitionsOf<SignalLane2D>(), std::move (d), lane.id);
     }
 }
 
@@ -513,8 +563,8 @@ void GUI_DEF::addHeads()
     for (const auto& head : AL::heads)
     {
         const auto name = "head " + juce::String (number++);
-        append (imageDefs, record<Image2DDef> (AL::Pair::head, name, box (head.x, head.y, head.w, head.h),
-                                               { 0, 0, head.w, head.h }, tex (AL::head), FilmStripMode::None));
+        append (definitionsOf<Image2D>(), record<Image2DDef> (AL::Pair::head, name, box (head), whole (head), tex (AL::head),
+                                                              FilmStripMode::None));
     }
 }
 
@@ -527,7 +577,7 @@ void GUI_DEF::addSpeakers()
         int states;
         FilmStripMode mode;
     };
-    constexpr auto columns = FilmStripMode::Columns;
+    constexpr auto columns = FilmStripMode::Columns, mirrored = FilmStripMode::ColumnsMirrored;
     const SpeakerRow speakers[] = {
         { AL::Pair::largeSpeaker, { 124, 188, 58, 60 }, 3000, mirrored },
         { AL::Pair::largeSpeaker, { 124, 188, 58, 60 }, 3000, mirrored },
@@ -559,17 +609,19 @@ void GUI_DEF::addSpeakers()
         d.framesPerColumn = strip.perColumn;
         d.halveForLowRes = false;
         d.statePlacement = speakerPath (number++);
-        append (filmStripDefs, std::move (d));
+        append (definitionsOf<FilmStripImage2D>(), std::move (d));
     }
 }
 
 FilmStripImage2DDef::Placement GUI_DEF::speakerPath (int path)
 {
+    // π as the paths were drawn with it, to ten decimals.
+    constexpr double pathPi = 3.1415926535;
     // Speakers 11 to 16 are the inverted-polarity twins of 5 to 10.
     const auto p = path > 10 ? path - 6 : path;
     return [p] (int state, juce::Rectangle<double>& rect, float& alpha, int stateCount) {
         const auto a = stateCount > 1 ? (double) state / (double) (stateCount - 1) : 0.0;
-        const auto u = std::cos ((a - 0.5) * 0.5 * 3.1415926535);
+        const auto u = std::cos ((a - 0.5) * 0.5 * pathPi);
         auto x = rect.getX(), y = rect.getY();
         switch (p)
         {

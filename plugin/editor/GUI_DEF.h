@@ -3,7 +3,9 @@
 #include "gui/GUI_DEFCommons.h"
 
 // Tavro's GUI: the 25 atlas pairs and the 112 element definitions of the 970 x 574 editor.
-// Ids follow the order of definition; every element is a root with fixed layout modes.
+// Ids follow the order of definition; every element is a root with fixed layout modes. Where
+// the artwork has a place for an element (ArtworkLayout), the element takes its rectangles and
+// its id from there; what it does (names, parameters, kinds) is written here.
 class GUI_DEF : public GUI_DEFCommons
 {
 public:
@@ -23,9 +25,12 @@ private:
     static Def record (int imageIndex, const juce::String& name, juce::Rectangle<double> bounds, juce::Rectangle<int> area,
                        juce::Rectangle<float> texture, FilmStripMode mode, Views view = Views::Main);
 
-    // Hands the record its id and appends it to its kind's vector.
+    // Hands the record its id and appends it to its kind's vector; the layout's id for it, when
+    // it has one, must be that id.
     template <typename Def>
     void append (std::vector<Def>& defs, Def def);
+    template <typename Def>
+    void append (std::vector<Def>& defs, Def def, int layoutId);
 
     void addImages();
     void addButtons (int firstId, int lastId);

@@ -1,12 +1,12 @@
 #include "editor/NamedActions.h"
 
-#include "processor/PluginProcessorCommons.h"
-#include "processor/PresetManager.h"
-#include "processor/StateManager.h"
+#include "processor/EditorConnection.h"
+#include "processor/ElementNames.h"
+#include "processor/ProductFolders.h"
 
-NamedActions::NamedActions (PluginProcessorCommons& owner, std::function<GUIDesktop&()> desktopToUse,
+NamedActions::NamedActions (EditorConnection& owner, std::function<GUIDesktop&()> desktopToUse,
                             std::function<void (Views)> showViewFunction, std::function<Views()> baseViewFunction)
-    : processor (owner),
+    : connection (owner),
       desktop (std::move (desktopToUse)),
       showView (std::move (showViewFunction)),
       baseView (std::move (baseViewFunction))
@@ -17,12 +17,9 @@ NamedActions::~NamedActions() = default;
 
 void NamedActions::perform (const juce::String& name)
 {
-    auto* presets = processor.presetManager.get();
-    auto* state = processor.stateManager.get();
-
-    if (name == "splash")
+    if (name == ElementNames::openOverlay)
         showView (Views::OptionsMenu);
-    else if (name == "setup")
+    else if (name == ElementNames::setupMenu)
     {
         juce::WeakReference<NamedActions> self (this);
         desktop().showMenu (makeSetupMenu(), [self] (int id)
@@ -31,22 +28,31 @@ void NamedActions::perform (const juce::String& name)
                 self->setupMenuChosen (id);
         });
     }
-    else if (name == "close setup")
+    else if (name == ElementNames::closeOverlay)
         showView (baseView());
-    else if (name == "presetDisplay" && presets != nullptr)
-        presets->loadFromPresetList();
-    else if ((name == "presetNext" || name == "presetPrevious") && presets != nullptr)
-        presets->loadAdjacentPreset (name == "presetNext");
-    else if (name == "ab" && state != nullptr)
-        state->switchSlot();
-    else if (name == "undo" && state != nullptr)
-        state->undo();
-    else if (name == "redo" && state != nullptr)
-        state->redo();
-    else if (name == "velmorand")
+    else if (name == ElementNames::presetName)
+        connection.showPresetMenu();
+    else if (name == ElementNames::nextPreset || name == ElementNames::previousPreset)
+        connection.loadAdjacentPreset (name == ElementNames::nextPreset);
+    else if (name == ElementNames::slot)
+        connection.switchSlot();
+    else if (name == ElementNames::undo)
+        connection.undo();
+    else if (name == ElementNames::redo)
+        connection.redo();
+    else if (name == ElementNames::designerLink)
         desktop().openURL (juce::URL (designerPage));
-    else if (name == "homepage")
+    else if (name == ElementNames::homepageLink || name == ElementNames::brandLogo)
         desktop().openURL (juce::URL (homePage));
+    else if (name == ElementNames::help)
+    {
+        juce::WeakReference<NamedActions> self (this);
+        desktop().showMenu (makeHelpMenu(), [self] (int id)
+        {
+            if (self != nullptr)
+                self->helpMenuChosen (id);
+        });
+    }
 }
 
 juce::PopupMenu NamedActions::makeSetupMenu()
@@ -62,20 +68,68 @@ juce::PopupMenu NamedActions::makeSetupMenu()
 
 void NamedActions::setupMenuChosen (int id)
 {
-    auto* presets = processor.presetManager.get();
-    if (presets == nullptr)
-        return;
-
     switch (id)
     {
-        case savePresetItem: presets->savePreset(); break;
-        case loadPresetItem: presets->loadPreset(); break;
+        case savePresetItem: connection.savePresetAs(); break;
+        case loadPresetItem: connection.loadPresetFile(); break;
         case openPresetFolderItem:
-            if (presets->presetFolder != nullptr)
-                desktop().openURL (juce::URL (*presets->presetFolder));
+            if (const auto folder = connection.getPresetFolder(); folder != juce::File())
+                desktop().openURL (juce::URL (folder));
             else
-                presets->alertPresetFolderDoesNotExist();
+                connection.alertPresetFolderMissing();
             break;
         default: break;
     }
+}
+
+juce::PopupMenu NamedActions::makeHelpMenu()
+{
+    juce::PopupMenu menu;
+    menu.addItem (openManualItem, "Open Manual...");
+    menu.addSeparator();
+    menu.addItem (productInfoItem, "Product Info...");
+    menu.addItem (downloadUpdatesItem, "Download Updates...");
+    menu.addItem (websiteItem, "Ostrevan Website...");
+    return menu;
+}
+
+void NamedActions::helpMenuChosen (int id)
+{
+    if (id != openManualItem)
+    {
+        openLink (getHelpLink (id));
+        return;
+    }
+
+    const auto manual = getManualFile();
+
+    if (! manual.existsAsFile())
+        desktop().showAlert ("ALERT", "The manual is not installed.");
+    else if (! desktop().openURL (juce::URL (manual)))
+        desktop().showAlert ("ALERT", "The manual could not be opened.");
+}
+
+juce::URL NamedActions::getHelpLink (int itemId) const
+{
+    const juce::URL site (homePage);
+    const auto product = juce::URL::addEscapeChars (connection.getProductSafeString(), false);
+
+    switch (itemId)
+    {
+        case websiteItem: return site;
+        case productInfoItem: return site.getChildURL ("plugins/" + product);
+        case downloadUpdatesItem: return site.getChildURL ("downloads/" + product);
+        default: return {};
+    }
+}
+
+juce::File NamedActions::getManualFile() const
+{
+    return manualFile != juce::File() ? manualFile : ProductFolders::manualFile (connection.getProductName());
+}
+
+void NamedActions::openLink (const juce::URL& url)
+{
+    if (! url.isEmpty())
+        desktop().openURL (url);
 }

@@ -1,19 +1,16 @@
 #include "editor/PluginEditor.h"
 
-#include "editor/JucePresetUserInterface.h"
-#include "processor/PluginProcessorCommons.h"
-#include "processor/PresetManager.h"
-#include "processor/StateManager.h"
+#include "processor/EditorConnection.h"
 
-PluginEditor::PluginEditor (PluginProcessorCommons& owner, std::unique_ptr<GUI> newGui)
-    : PluginEditorCommons (owner, std::move (newGui)),
+PluginEditor::PluginEditor (EditorConnection& processorConnection, std::unique_ptr<GUI> newGui)
+    : PluginEditorCommons (processorConnection, std::move (newGui)),
       productGui (static_cast<GUI*> (gui.get()))
 {
 }
 
 PluginEditor::~PluginEditor() = default;
 
-PluginEditor* PluginEditor::create (PluginProcessorCommons& processor, std::unique_ptr<GUI_DEFCommons> definition,
+PluginEditor* PluginEditor::create (EditorConnection& processor, std::unique_ptr<GUI_DEFCommons> definition,
                                     std::unique_ptr<GUI> newGui)
 {
     auto gui = newGui != nullptr ? std::move (newGui) : std::make_unique<GUI>();
@@ -27,18 +24,13 @@ PluginEditor* PluginEditor::create (PluginProcessorCommons& processor, std::uniq
     editor->setSize (width, height);
 
     g.editor = editor;
-    g.processor = &processor;
-    g.stateManager = processor.stateManager.get();
+    g.connection = &processor;
     g.minimumSize = { width, height };
     g.build();
     g.startTicking();
 
-    if (auto* presets = processor.presetManager.get())
-    {
-        presets->setUserInterface (std::make_unique<JucePresetUserInterface>());
-        // The first ticks show the current preset's name, whatever changed while the editor was closed.
-        presets->presetDisplayDirty = true;
-    }
+    // The first ticks show the current preset's name, whatever changed while the editor was closed.
+    processor.showPresetNameAgain();
 
     editor->addAndMakeVisible (g);
     editor->setInterceptsMouseClicks (false, true);

@@ -5,7 +5,7 @@
 
 #include <memory>
 
-class PluginProcessorCommons;
+class EditorConnection;
 
 // Tavro's editor: 970 x 574, not resizable, covered by the product GUI.
 class PluginEditor : public PluginEditorCommons
@@ -16,7 +16,7 @@ public:
 
     // Builds the whole editor on the processor: the GUI (a fresh one unless given) on the
     // definition given, its elements, the 16 ms tick and the real dialogs for the preset code.
-    static PluginEditor* create (PluginProcessorCommons& processor, std::unique_ptr<GUI_DEFCommons> definition,
+    static PluginEditor* create (EditorConnection& processor, std::unique_ptr<GUI_DEFCommons> definition,
                                  std::unique_ptr<GUI> gui = nullptr);
 
     ~PluginEditor() override;
@@ -28,7 +28,7 @@ public:
     GUI* productGui = nullptr; // the same object as gui
 
 private:
-    PluginEditor (PluginProcessorCommons& owner, std::unique_ptr<GUI> gui);
+    PluginEditor (EditorConnection& processor, std::unique_ptr<GUI> gui);
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PluginEditor)
 };

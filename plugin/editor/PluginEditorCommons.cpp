@@ -1,11 +1,11 @@
 #include "editor/PluginEditorCommons.h"
 
 #include "processor/AudioFXParameter.h"
-#include "processor/PluginProcessorCommons.h"
+#include "processor/EditorConnection.h"
 
-PluginEditorCommons::PluginEditorCommons (PluginProcessorCommons& owner, std::unique_ptr<GUICommons> newGui)
-    : juce::AudioProcessorEditor (owner),
-      pluginProcessor (&owner),
+PluginEditorCommons::PluginEditorCommons (EditorConnection& processorConnection, std::unique_ptr<GUICommons> newGui)
+    : juce::AudioProcessorEditor (processorConnection.getProcessor()),
+      connection (processorConnection),
       gui (std::move (newGui))
 {
 }
@@ -35,7 +35,7 @@ int PluginEditorCommons::getControlParameterIndex (juce::Component& component)
         if (element != &component)
             continue;
         const int index = element->getAudioParameterIndex();
-        if (auto* parameter = pluginProcessor->getParameterObject (index); parameter != nullptr && parameter->isAutomatable())
+        if (auto* parameter = connection.getParameterObject (index); parameter != nullptr && parameter->isAutomatable())
             return index;
     }
     return -1;

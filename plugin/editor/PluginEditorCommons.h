@@ -7,7 +7,7 @@
 #include <memory>
 #include <utility>
 
-class PluginProcessorCommons;
+class EditorConnection;
 
 // The framework half of the editor: a fixed-size editor whose only content is its GUI, and the
 // answers to the host's questions about which control shows which parameter.
@@ -15,7 +15,8 @@ class PluginEditorCommons : public juce::AudioProcessorEditor,
                             public juce::ComponentListener
 {
 public:
-    PluginEditorCommons (PluginProcessorCommons& owner, std::unique_ptr<GUICommons> gui);
+    // The editor of the processor behind the connection.
+    PluginEditorCommons (EditorConnection& connection, std::unique_ptr<GUICommons> gui);
     // Deletes the GUI, whose destruction stops the render thread before anything else goes.
     ~PluginEditorCommons() override;
 
@@ -26,7 +27,7 @@ public:
 
     virtual std::pair<int, int> getMinimumSize() = 0;
 
-    PluginProcessorCommons* pluginProcessor = nullptr; // not owned
+    EditorConnection& connection; // the processor's, which outlives the editor
     std::unique_ptr<GUICommons> gui;
 
 private:

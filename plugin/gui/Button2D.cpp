@@ -7,18 +7,21 @@
 
 namespace
 {
-bool isKnown (int32_t t)
+bool isKnown (ButtonType t)
 {
-    return t >= (int32_t) ButtonType::ToggleFourFrame && t <= (int32_t) ButtonType::ShowWhilePressed;
+    return t >= ButtonType::ToggleFourFrame && t <= ButtonType::ShowWhilePressed;
 }
 
-int framesOf (int32_t t)
+int framesOf (ButtonType t)
 {
     switch (t)
     {
-        case (int32_t) ButtonType::Toggle:
-        case (int32_t) ButtonType::Momentary: return 2;
-        case (int32_t) ButtonType::ShowWhilePressed: return 1;
+        case ButtonType::Toggle:
+        case ButtonType::Momentary: return 2;
+        case ButtonType::ShowWhilePressed: return 1;
+        case ButtonType::ToggleFourFrame:
+        case ButtonType::MomentaryFourFrame:
+        case ButtonType::Trigger:
         default: return 4;
     }
 }
@@ -35,7 +38,7 @@ juce::String Button2DDef::check (const DefinitionLimits& limits) const
     if (auto fault = checkIndex ("audioParameterIndex", audioParameterIndex, limits.parameterCount, "parameter"); fault.isNotEmpty())
         return fault;
 
-    if (buttonType == (int32_t) ButtonType::ShowWhilePressed)
+    if (buttonType == ButtonType::ShowWhilePressed)
         return {};
 
     const auto frames = framesOf (buttonType);
@@ -53,7 +56,7 @@ Button2D::Button2D (Button2DDef* d, GUICommons* c, OpenGLMultiImage* i, OpenGLMu
     refuse (def->check ({}));
     handCursor = def->handCursor;
     knownType = isKnown (def->buttonType);
-    type = (ButtonType) def->buttonType;
+    type = def->buttonType;
     frameCount = framesOf (def->buttonType);
 
     if (image != nullptr && ! def->textureRects.empty())
@@ -209,13 +212,13 @@ void Button2D::mouseExit (const juce::MouseEvent&)
 
 void Button2D::setVisibleGL (bool v)
 {
-    visible = (knownType && type == ButtonType::ShowWhilePressed) ? value != 0.0f : v;
-    setSubMeshesVisible (visible);
+    visibleGL = (knownType && type == ButtonType::ShowWhilePressed) ? value != 0.0f : v;
+    setSubMeshesVisible (visibleGL);
 }
 
 void Button2D::update()
 {
-    if (! visible || def == nullptr || commons == nullptr)
+    if (! visibleGL || def == nullptr || commons == nullptr)
         return;
 
     if (auto* parameter = commons->getParameter (def->audioParameterIndex))
@@ -233,7 +236,7 @@ void Button2D::setHighlightColour (juce::Colour colour)
 
 void Button2D::boundsChanged (double&, double&, std::vector<juce::Rectangle<double>> const& globalAreas)
 {
-    canvas.setSize (bounds.getWidth(), bounds.getHeight());
+    canvas.setSize (elementBounds.getWidth(), elementBounds.getHeight());
 
     if (globalAreas.empty())
         return;

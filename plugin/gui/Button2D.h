@@ -17,7 +17,7 @@ enum class ButtonType : int32_t
 
 struct Button2DDef : CommonDef
 {
-    int32_t buttonType = (int32_t) ButtonType::Momentary;
+    ButtonType buttonType = ButtonType::Momentary;
     bool recordUndo = false;
     bool handCursor = false;
     int32_t audioParameterIndex = -1; // -1: a named action, sent under the element's name
@@ -33,6 +33,9 @@ class Button2D : public GUIElement,
                  public Broadcaster<ParamStructType>
 {
 public:
+    using Definition = Button2DDef;
+    static constexpr TickPhase tickPhase = TickPhase::BeforeProduct;
+
     Button2D (Button2DDef* def, GUICommons* commons, OpenGLMultiImage* image, OpenGLMultiImage* highlightImage);
 
     // The one way the value changes with effect; notify sends a record even when the value

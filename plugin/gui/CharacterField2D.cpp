@@ -21,6 +21,7 @@ GlyphMap makeStandardGlyphs()
     for (auto c : rest)
         map[juce::String::charToString (c)] = frame++;
 
+    jassert (frame == CharacterField2DDef::standardGlyphCount);
     return map;
 }
 } // namespace

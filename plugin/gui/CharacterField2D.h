@@ -12,9 +12,12 @@ using GlyphMap = std::map<juce::String, int32_t>;
 // What one glyph cell needs, with the map from characters to frames of the font strip.
 struct CharacterField2DDef
 {
-    CharacterField2DDef(); // the 94-glyph map of the product's fonts
+    // Glyphs of the product's font strips, all in one row.
+    static constexpr int32_t standardGlyphCount = 94;
 
-    // The product's 94-glyph map: one constant table that every cell shares.
+    CharacterField2DDef(); // the standard glyph map
+
+    // The product's glyph map: one constant table that every cell shares.
     static const std::shared_ptr<const GlyphMap>& standardGlyphs();
 
     juce::Rectangle<int> cellRect;

@@ -54,7 +54,7 @@ void FilmStripImage2D::mouseDown (const juce::MouseEvent& event)
 
 void FilmStripImage2D::setVisibleGL (bool v)
 {
-    visible = v;
+    visibleGL = v;
     setSubMeshesVisible (v);
 }
 
@@ -73,12 +73,12 @@ void FilmStripImage2D::update()
 
     const auto state = stateForPosition (position);
     image->setState (state, subMeshIndices[0]);
-    image->setAlpha (subMeshIndices[0], stateAlphas[(size_t) state] * alpha);
+    image->setAlpha (subMeshIndices[0], stateAlphas[(size_t) state] * alphaGL);
 }
 
 void FilmStripImage2D::boundsChanged (double&, double&, std::vector<juce::Rectangle<double>> const& globalAreas)
 {
-    canvas.setSize (bounds.getWidth(), bounds.getHeight());
+    canvas.setSize (elementBounds.getWidth(), elementBounds.getHeight());
 
     if (image == nullptr || subMeshIndices.empty() || globalAreas.empty() || def == nullptr)
         return;

@@ -24,6 +24,9 @@ struct FilmStripImage2DDef : CommonDef
 class FilmStripImage2D : public GUIElement
 {
 public:
+    using Definition = FilmStripImage2DDef;
+    static constexpr TickPhase tickPhase = TickPhase::AfterProduct;
+
     FilmStripImage2D (FilmStripImage2DDef* def, GUICommons* commons, OpenGLMultiImage* image);
 
     void mouseDown (const juce::MouseEvent& event) override;

@@ -1,29 +1,23 @@
 #include "gui/GUICommons.h"
 
+#include "gui/JuceGUIDesktop.h"
 #include "processor/AudioFXParameter.h"
-#include "processor/PluginProcessorCommons.h"
-#include "processor/ProductFolders.h"
-#include "processor/StateManager.h"
+#include "processor/EditorConnection.h"
+#include "processor/ElementNames.h"
 
 #include <cmath>
+#include <type_traits>
 
 namespace
 {
-template <typename List>
-void deleteLastFirst (List& list)
-{
-    while (! list.empty())
-        list.pop_back();
-}
-
 bool listsView (const CommonDef& d, Views view)
 {
-    return std::find (d.views.begin(), d.views.end(), (int32_t) view) != d.views.end();
+    return std::find (d.views.begin(), d.views.end(), view) != d.views.end();
 }
 } // namespace
 
 GUICommons::GUICommons()
-    : desktop (std::make_unique<JuceGUIDesktop>())
+    : desktop (std::make_unique<JuceGUIDesktop> (*this))
 {
     setOpaque (false);
     setInterceptsMouseClicks (false, true);
@@ -36,17 +30,15 @@ GUICommons::~GUICommons()
     // elements, the definition and the images.
     shutdownOpenGL();
     stopTimer();
+    lendDesktop (false);
 
-    deleteLastFirst (labelElements);
-    deleteLastFirst (moduleElements);
-    deleteLastFirst (scrollableWindowElements);
-    deleteLastFirst (filmStripElements);
-    deleteLastFirst (signalLaneElements);
-    deleteLastFirst (levelmeterElements);
-    deleteLastFirst (textfieldElements);
-    deleteLastFirst (sliderElements);
-    deleteLastFirst (buttonElements);
-    deleteLastFirst (imageElements);
+    // Kind by kind, last built first, each kind's last element first.
+    ElementKinds::forEachReversed ([this] (auto kind)
+    {
+        auto& list = elementsOf<typename decltype (kind)::type>();
+        while (! list.empty())
+            list.pop_back();
+    });
     elements.clear();
 
     // Whatever gesture is still open (the elements close their own) ends now.
@@ -64,12 +56,12 @@ GUICommons::~GUICommons()
 //==============================================================================
 AudioFXParameter* GUICommons::getParameter (int index) const
 {
-    return processor != nullptr ? processor->getParameterObject (index) : nullptr;
+    return connection != nullptr ? connection->getParameterObject (index) : nullptr;
 }
 
 int GUICommons::getNumParameters() const
 {
-    return processor != nullptr ? processor->getNumParameterObjects() : 0;
+    return connection != nullptr ? connection->getNumParameterObjects() : 0;
 }
 
 GUIElement* GUICommons::getElement (int id) const
@@ -115,7 +107,7 @@ bool GUICommons::definitionAccepted()
     if (guiDef == nullptr)
         definitionErrors.add ("the GUI has no definition");
     else
-        definitionErrors = guiDef->check (processor != nullptr ? getNumParameters() : -1);
+        definitionErrors = guiDef->check (connection != nullptr ? getNumParameters() : -1);
 
     if (! definitionErrors.isEmpty())
     {
@@ -148,6 +140,7 @@ void GUICommons::createGUI()
         addImage (std::make_unique<OpenGLMultiImage> (&guiDef->atlasDefs[(size_t) (2 * i)],
                                                       &guiDef->atlasDefs[(size_t) (2 * i + 1)], this));
 
+    lendDesktop (true);
     buildElements();
     initElementTree (-1);
     postInitElementTree (-1);
@@ -158,34 +151,31 @@ void GUICommons::buildElements()
 {
     elements.assign ((size_t) guiDef->elementCount, nullptr);
 
-    const auto place = [this] (auto& list, auto element)
-    {
-        elements[(size_t) element->def->id] = element.get();
-        list.push_back (std::move (element));
-    };
-
     // Kind by kind: this fixes the order of the sub-meshes in each multi-image, and so the
     // drawing order inside one atlas pair.
-    for (auto& d : guiDef->scrollableWindowDefs)
-        place (scrollableWindowElements, std::make_unique<ScrollableWindow2D> (&d, this, getImage (d.imageIndex)));
-    for (auto& d : guiDef->imageDefs)
-        place (imageElements, std::make_unique<Image2D> (&d, this, getImage (d.imageIndex)));
-    for (auto& d : guiDef->sliderDefs)
-        place (sliderElements, std::make_unique<Slider2D> (&d, this, getImage (d.imageIndex), getImage (d.highlightImageIndex)));
-    for (auto& d : guiDef->buttonDefs)
-        place (buttonElements, std::make_unique<Button2D> (&d, this, getImage (d.imageIndex), getImage (d.highlightImageIndex)));
-    for (auto& d : guiDef->textfieldDefs)
-        place (textfieldElements, std::make_unique<Textfield2D> (&d, this, getImage (d.imageIndex)));
-    for (auto& d : guiDef->levelmeterDefs)
-        place (levelmeterElements, std::make_unique<Levelmeter2D> (&d, this, getImage (d.imageIndex)));
-    for (auto& d : guiDef->signalLaneDefs)
-        place (signalLaneElements, std::make_unique<SignalLane2D> (&d, this, getImage (d.imageIndex)));
-    for (auto& d : guiDef->moduleDefs)
-        place (moduleElements, std::make_unique<Module2D> (&d, this, getImage (d.imageIndex)));
-    for (auto& d : guiDef->filmStripDefs)
-        place (filmStripElements, std::make_unique<FilmStripImage2D> (&d, this, getImage (d.imageIndex)));
-    for (auto& d : guiDef->labelDefs)
-        place (labelElements, std::make_unique<Label2D> (&d, this));
+    ElementKinds::forEach ([this] (auto kind)
+    {
+        using Kind = typename decltype (kind)::type;
+
+        for (auto& d : guiDef->definitionsOf<Kind>())
+        {
+            auto element = makeElement<Kind> (d);
+            elements[(size_t) d.id] = element.get();
+            elementsOf<Kind>().push_back (std::move (element));
+        }
+    });
+}
+
+template <typename Kind>
+std::unique_ptr<Kind> GUICommons::makeElement (typename Kind::Definition& d)
+{
+    // A kind takes the images its constructor names: its own and its highlight's, its own, or none.
+    if constexpr (std::is_constructible_v<Kind, decltype (&d), GUICommons*, OpenGLMultiImage*, OpenGLMultiImage*>)
+        return std::make_unique<Kind> (&d, this, getImage (d.imageIndex), getImage (d.highlightImageIndex));
+    else if constexpr (std::is_constructible_v<Kind, decltype (&d), GUICommons*, OpenGLMultiImage*>)
+        return std::make_unique<Kind> (&d, this, getImage (d.imageIndex));
+    else
+        return std::make_unique<Kind> (&d, this);
 }
 
 void GUICommons::initElementTree (int parentId)
@@ -213,7 +203,7 @@ void GUICommons::initElementTree (int parentId)
             e->setParent (p);
         }
 
-        e->setElementBounds (e->bounds);
+        e->setElementBounds (e->elementBounds);
         initElementTree ((int) i);
     }
 }
@@ -232,8 +222,8 @@ void GUICommons::postInitElementTree (int parentId)
         const auto* p = parentId == -1 ? nullptr : elements[(size_t) parentId];
         const auto width = p != nullptr ? p->canvas.getWidth() : (double) getWidth();
         const auto height = p != nullptr ? p->canvas.getHeight() : (double) getHeight();
-        e->rightMargin = width - e->bounds.getX() - e->bounds.getWidth();
-        e->bottomMargin = height - e->bounds.getY() - e->bounds.getHeight();
+        e->rightMargin = width - e->elementBounds.getX() - e->elementBounds.getWidth();
+        e->bottomMargin = height - e->elementBounds.getY() - e->elementBounds.getHeight();
 
         postInitElementTree ((int) i);
     }
@@ -300,7 +290,7 @@ void GUICommons::updateGUI()
 {
     if (! contextReady.load())
     {
-        for (auto& e : sliderElements)
+        for (auto& e : elementsOf<Slider2D>())
             e->endRestingWheel();
         return;
     }
@@ -317,25 +307,28 @@ void GUICommons::updateGUI()
         if (auto* peer = getPeer())
             peer->grabFocus();
 
-    for (auto& e : scrollableWindowElements) e->update();
-    for (auto& e : buttonElements) e->update();
-    for (auto& e : sliderElements) e->update();
-
+    updateElements (TickPhase::BeforeProduct);
     updateGUIElements();
 
     if (tickCount == 2)
-        for (auto& e : textfieldElements)
-            if (e->getName() == "Versionstring")
+        for (auto& e : elementsOf<Textfield2D>())
+            if (e->getName() == ElementNames::versionText)
                 e->setTextValue (versionString);
 
-    for (auto& e : textfieldElements) e->update();
-    for (auto& e : levelmeterElements) e->update();
-    for (auto& e : signalLaneElements) e->update();
-    for (auto& e : moduleElements) e->update();
-    for (auto& e : filmStripElements) e->update();
-    for (auto& e : labelElements) e->update();
-
+    updateElements (TickPhase::AfterProduct);
     requestFrameIfChanged();
+}
+
+void GUICommons::updateElements (TickPhase phase)
+{
+    ElementKinds::forEach ([this, phase] (auto kind)
+    {
+        using Kind = typename decltype (kind)::type;
+
+        if (Kind::tickPhase == phase)
+            for (auto& e : elementsOf<Kind>())
+                e->update();
+    });
 }
 
 void GUICommons::initGUIElements()
@@ -353,13 +346,7 @@ void GUICommons::receive (ParamStructType* record)
 
     if (record->audioParameterIndex == -1)
     {
-        if (record->elementName == "QD")
-            openLink (getHelpLink (4)); // the home page, like the menu's website item
-        else if (record->elementName == "QD_Help")
-            showHelpMenu();
-        else
-            receiveData (record);
-
+        receiveData (record);
         return;
     }
 
@@ -379,8 +366,8 @@ void GUICommons::dispatchParameterRecord (ParamStructType& record)
     {
         parameter->setTextValue (record.text);
 
-        if (record.recordUndo && stateManager != nullptr)
-            stateManager->setParam (record);
+        if (record.recordUndo && connection != nullptr)
+            connection->recordUndoableChange (record);
 
         return;
     }
@@ -400,7 +387,7 @@ void GUICommons::dispatchParameterRecord (ParamStructType& record)
     normalised.parameterType = parameter->type;
 
     // The undo step sets the parameter and tells the host; without one it is done here.
-    if (normalised.recordUndo && stateManager != nullptr && stateManager->setParam (normalised))
+    if (normalised.recordUndo && connection != nullptr && connection->recordUndoableChange (normalised))
         return;
 
     parameter->setValue (normalised.value);
@@ -408,70 +395,26 @@ void GUICommons::dispatchParameterRecord (ParamStructType& record)
 }
 
 //==============================================================================
-juce::URL GUICommons::getHelpLink (int itemId) const
-{
-    const juce::URL site (distributorSite);
-    const auto product = processor != nullptr ? processor->getProductSafeString() : juce::String();
-
-    switch (itemId)
-    {
-        case 4: return site;
-        case 2: return site.getChildURL ("plugins/" + juce::URL::addEscapeChars (product, false));
-        case 3: return site.getChildURL ("downloads/" + juce::URL::addEscapeChars (product, false));
-        default: return {};
-    }
-}
-
-juce::File GUICommons::getManualFile() const
-{
-    if (manualFile != juce::File())
-        return manualFile;
-
-    return ProductFolders::manualFile (processor != nullptr ? processor->getName() : juce::String());
-}
-
 void GUICommons::setDesktop (std::unique_ptr<GUIDesktop> newDesktop)
 {
-    if (newDesktop != nullptr)
-        desktop = std::move (newDesktop);
-}
-
-void GUICommons::openLink (const juce::URL& url)
-{
-    if (! url.isEmpty())
-        desktop->openURL (url);
-}
-
-void GUICommons::showHelpMenu()
-{
-    juce::PopupMenu menu;
-    menu.addItem (1, "Open Manual...");
-    menu.addSeparator();
-    menu.addItem (2, "Product Info...");
-    menu.addItem (3, "Download Updates...");
-    menu.addItem (4, "Ostrevan Website...");
-
-    // The menu may answer after the editor has closed: then nothing happens.
-    juce::Component::SafePointer<GUICommons> self (this);
-    desktop->showMenu (menu, [self] (int id)
-    {
-        if (auto* gui = self.getComponent())
-            gui->helpMenuItemChosen (id);
-    });
-}
-
-void GUICommons::helpMenuItemChosen (int itemId)
-{
-    if (itemId != 1)
-    {
-        openLink (getHelpLink (itemId));
+    if (newDesktop == nullptr)
         return;
-    }
 
-    const auto manual = getManualFile();
+    const bool lent = desktopLent;
+    lendDesktop (false);
+    desktop = std::move (newDesktop);
+    lendDesktop (lent);
+}
 
-    if (! manual.existsAsFile())
-        desktop->showAlert ("ALERT", "The manual is not installed.");
-    else if (! desktop->openURL (juce::URL (manual)))
-        desktop->showAlert ("ALERT", "The manual could not be opened.");
+void GUICommons::lendDesktop (bool lend)
+{
+    if (connection == nullptr || lend == desktopLent)
+        return;
+
+    if (lend)
+        connection->attachDialogs (*desktop);
+    else
+        connection->detachDialogs (*desktop);
+
+    desktopLent = lend;
 }

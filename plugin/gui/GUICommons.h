@@ -13,8 +13,7 @@
 #include <vector>
 
 class AudioFXParameter;
-class PluginProcessorCommons;
-class StateManager;
+class EditorConnection;
 
 // The framework half of the editor's GUI: owns the definition, builds one multi-image per atlas
 // pair and one element per record, keeps the elements in per-kind lists and a table by id,
@@ -24,8 +23,8 @@ class StateManager;
 // The product GUI derives from it and fills in the per-tick animation (updateGUIElements) and
 // the named actions (receiveData).
 //
-// Set-up, message thread: construct; set guiDef, editor, processor, stateManager (and, if the
-// layout should scale against it, minimumSize); createGUI(); startTicking().
+// Set-up, message thread: construct; set guiDef, editor, connection (and, if the layout should
+// scale against it, minimumSize); createGUI(); startTicking().
 //
 // Teardown: the most-derived destructor calls shutdownOpenGL() first, so the render thread has
 // stopped before any part of the object goes. This destructor then stops the timer, deletes the
@@ -78,16 +77,16 @@ public:
 
     // The product's per-tick animation, called between the controls' and the displays' updates.
     virtual void updateGUIElements() = 0;
-    // The product's named actions: every record with index -1 that the runtime does not handle.
+    // The product's named actions: every record with index -1.
     virtual void receiveData (ParamStructType* record) = 0;
-    // Control dispatch: parameter changes (undoable when asked), the brand-bar actions, and
-    // the rest handed to receiveData.
+    // Control dispatch: parameter changes (undoable when asked); named actions go to
+    // receiveData.
     void receive (ParamStructType* record) override;
 
     //==============================================================================
     // Parameters and gestures.
 
-    // Parameter index of the processor's list; null without a processor or outside the list.
+    // Parameter index of the processor's list; null without a connection or outside the list.
     AudioFXParameter* getParameter (int index) const;
     int getNumParameters() const;
 
@@ -99,61 +98,52 @@ public:
     int getGestureOwners (int parameterIndex) const;
 
     //==============================================================================
-    // Help menu and links.
-
-    static constexpr const char* distributorSite = "https://www.ostrevan.example";
-
-    // Shows the help menu asynchronously; the answer goes to helpMenuItemChosen.
-    void showHelpMenu();
-    void helpMenuItemChosen (int itemId);
-    // The link of a help-menu item (2 to 4; the brand-bar action opens item 4's home page);
-    // empty otherwise.
-    juce::URL getHelpLink (int itemId) const;
-    // The manual: manualFile when set, else the installed place for the processor's product.
-    juce::File getManualFile() const;
-
+    // The desktop also serves the preset code's dialogs from createGUI on until the GUI goes,
+    // so none of them outlives the GUI. Replacing it hands the new one over.
     void setDesktop (std::unique_ptr<GUIDesktop> newDesktop);
     GUIDesktop& getDesktop() noexcept { return *desktop; }
 
     //==============================================================================
+    template <typename Kind>
+    using Elements = std::vector<std::unique_ptr<Kind>>;
+
+    // The elements of one kind (an element class of ElementKinds), in creation order.
+    template <typename Kind>
+    Elements<Kind>& elementsOf() noexcept { return owned.template of<Kind>(); }
+    template <typename Kind>
+    const Elements<Kind>& elementsOf() const noexcept { return owned.template of<Kind>(); }
+
     int32_t baseView = (int32_t) Views::Main;
     int32_t tickCount = 0;
-    std::vector<std::unique_ptr<Image2D>> imageElements;
-    std::vector<std::unique_ptr<Button2D>> buttonElements;
-    std::vector<std::unique_ptr<Slider2D>> sliderElements;
-    std::vector<std::unique_ptr<Textfield2D>> textfieldElements;
-    std::vector<std::unique_ptr<Levelmeter2D>> levelmeterElements;
-    std::vector<std::unique_ptr<SignalLane2D>> signalLaneElements;
-    std::vector<std::unique_ptr<FilmStripImage2D>> filmStripElements;
-    std::vector<std::unique_ptr<ScrollableWindow2D>> scrollableWindowElements;
-    std::vector<std::unique_ptr<Module2D>> moduleElements;
-    std::vector<std::unique_ptr<Label2D>> labelElements;
     std::vector<GUIElement*> elements; // by id, not owning
 
     juce::AudioProcessorEditor* editor = nullptr; // not owned
-    PluginProcessorCommons* processor = nullptr;  // not owned; outlives the GUI
+    EditorConnection* connection = nullptr;       // the processor's; not owned, outlives the GUI
     std::unique_ptr<GUI_DEFCommons> guiDef;
-    StateManager* stateManager = nullptr;         // not owned
 
     // The size the layout scales against; (0, 0) takes the size at createGUI.
     juce::Point<int> minimumSize;
-    // Written into the "Versionstring" text fields on the second ready tick.
+    // Written into the version text fields (ElementNames::versionText) on the second ready tick.
     juce::String versionString { JucePlugin_VersionString };
-    // The help menu's manual; empty takes the installed place.
-    juce::File manualFile;
 
 private:
     bool definitionAccepted();
     void buildElements();
+    template <typename Kind>
+    std::unique_ptr<Kind> makeElement (typename Kind::Definition& d);
+    // Updates every element of the kinds the tick updates in this phase, kind by kind.
+    void updateElements (TickPhase phase);
     void dispatchParameterRecord (ParamStructType& record);
-    void openLink (const juce::URL& url);
+    void lendDesktop (bool lend);
 
+    PerElementKind<Elements, ElementKinds> owned;
     Views currentView = Views::Main;
     bool built = false;
     std::atomic<bool> glStateWanted { false }; // raised by the render thread, taken by the tick
     juce::StringArray definitionErrors;
     std::vector<int> gestureOwners; // by parameter index
     std::unique_ptr<GUIDesktop> desktop;
+    bool desktopLent = false; // to the preset code
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (GUICommons)
 };

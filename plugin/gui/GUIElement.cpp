@@ -12,12 +12,8 @@ struct Span
 };
 
 // One axis of the layout rules: the new near and far edge for a change of the parent's size.
-Span layoutAxis (int32_t positionMode, int32_t sizeMode, Span current, double extent, double defined,
-                 double margin, double scale)
+Span layoutAxis (PositionMode pos, SizeMode size, Span current, double extent, double defined, double margin, double scale)
 {
-    const auto pos = (PositionMode) positionMode;
-    const auto size = (SizeMode) sizeMode;
-
     if (pos == PositionMode::AnchoredToFarEdge)
         return { (extent - margin) - defined, extent - margin };
 
@@ -81,8 +77,8 @@ juce::String CommonDef::check (int elementCount, int imagePairCount) const
         return who + "an element with an image needs at least one area and one texture rectangle";
 
     for (auto mode : filmStripModes)
-        if (mode < (int32_t) FilmStripMode::None || mode > (int32_t) FilmStripMode::Rows)
-            return who + "film-strip mode " + juce::String (mode) + " is not one of 0 to 4";
+        if (mode < FilmStripMode::None || mode > FilmStripMode::Rows)
+            return who + "film-strip mode " + juce::String ((int) mode) + " is not one of 0 to 4";
 
     return {};
 }
@@ -107,7 +103,7 @@ juce::String CommonDef::checkIndex (const char* field, int value, int count, con
 
 juce::String CommonDef::checkFirstFilmStrip (int frameCount, int framesPerColumn) const
 {
-    const auto mode = filmStripModes.empty() ? 0 : filmStripModes[0];
+    const auto mode = filmStripModes.empty() ? FilmStripMode::None : filmStripModes[0];
     const auto strip = OpenGLTextureAtlas::checkFilmStrip (mode, frameCount, framesPerColumn);
 
     return strip.isEmpty() ? juce::String() : describe() + "film strip: " + strip;
@@ -119,7 +115,7 @@ GUIElement::GUIElement (CommonDef* d, GUICommons* c, OpenGLMultiImage* i)
 {
     if (def != nullptr)
     {
-        bounds = def->bounds;
+        elementBounds = def->bounds;
         areas = def->areas;
         canvas = { 0.0, 0.0, def->bounds.getWidth(), def->bounds.getHeight() };
         setName (def->name);
@@ -194,7 +190,7 @@ FilmStripMode GUIElement::filmStripModeOf (size_t i) const
         return FilmStripMode::None;
 
     const auto m = def->filmStripModes[i];
-    return m >= (int32_t) FilmStripMode::None && m <= (int32_t) FilmStripMode::Rows ? (FilmStripMode) m : FilmStripMode::None;
+    return m >= FilmStripMode::None && m <= FilmStripMode::Rows ? m : FilmStripMode::None;
 }
 
 void GUIElement::unfocusOnLeftPress (const juce::MouseEvent& event)
@@ -228,14 +224,14 @@ juce::Point<double> GUIElement::getGlobalPosition()
     auto* p = parentElement();
 
     if (p == nullptr)
-        return bounds.getPosition();
+        return elementBounds.getPosition();
 
-    return bounds.getPosition() + p->getGlobalPosition() + p->canvas.getPosition();
+    return elementBounds.getPosition() + p->getGlobalPosition() + p->canvas.getPosition();
 }
 
 juce::Rectangle<double> GUIElement::getSpecificClipWindow()
 {
-    return { 0.0, 0.0, bounds.getWidth(), bounds.getHeight() };
+    return { 0.0, 0.0, elementBounds.getWidth(), elementBounds.getHeight() };
 }
 
 juce::Rectangle<double> GUIElement::getClipWindow()
@@ -264,13 +260,13 @@ juce::Rectangle<double> GUIElement::getClipWindow()
 
 void GUIElement::setElementBounds (juce::Rectangle<double> const& newBounds)
 {
-    bounds = newBounds;
+    elementBounds = newBounds;
 
     const auto definedW = def != nullptr ? def->bounds.getWidth() : 0.0;
     const auto definedH = def != nullptr ? def->bounds.getHeight() : 0.0;
     // A refused record of no size is laid out unscaled rather than divided by zero.
-    double scaleX = definedW > 0.0 ? bounds.getWidth() / definedW : 1.0;
-    double scaleY = definedH > 0.0 ? bounds.getHeight() / definedH : 1.0;
+    double scaleX = definedW > 0.0 ? elementBounds.getWidth() / definedW : 1.0;
+    double scaleY = definedH > 0.0 ? elementBounds.getHeight() / definedH : 1.0;
 
     const auto g = getGlobalPosition();
     std::vector<juce::Rectangle<double>> globalAreas;
@@ -298,8 +294,8 @@ void GUIElement::setElementBounds (juce::Rectangle<double> const& newBounds)
 
     const auto left = (int) juce::jmax (k.getX(), g.x);
     const auto top = (int) juce::jmax (k.getY(), g.y);
-    const auto right = (int) juce::jmin (k.getX() + k.getWidth(), g.x + bounds.getWidth());
-    const auto bottom = (int) juce::jmin (k.getY() + k.getHeight(), g.y + bounds.getHeight());
+    const auto right = (int) juce::jmin (k.getX() + k.getWidth(), g.x + elementBounds.getWidth());
+    const auto bottom = (int) juce::jmin (k.getY() + k.getHeight(), g.y + elementBounds.getHeight());
     setBounds (left, top, juce::jmax (0, right - left), juce::jmax (0, bottom - top));
 
     if (acceptsChildren)
@@ -309,14 +305,14 @@ void GUIElement::setElementBounds (juce::Rectangle<double> const& newBounds)
 
 void GUIElement::parentBoundsChanged (double scaleX, double scaleY, juce::Rectangle<double> const& parentCanvas)
 {
-    const auto definedW = def != nullptr ? def->bounds.getWidth() : bounds.getWidth();
-    const auto definedH = def != nullptr ? def->bounds.getHeight() : bounds.getHeight();
+    const auto definedW = def != nullptr ? def->bounds.getWidth() : elementBounds.getWidth();
+    const auto definedH = def != nullptr ? def->bounds.getHeight() : elementBounds.getHeight();
 
-    const auto x = layoutAxis (def != nullptr ? def->xPositionMode : 0, def != nullptr ? def->widthMode : 0,
-                               { bounds.getX(), bounds.getRight() }, parentCanvas.getWidth(), definedW,
+    const auto x = layoutAxis (def != nullptr ? def->xPositionMode : PositionMode::Fixed, def != nullptr ? def->widthMode : SizeMode::Fixed,
+                               { elementBounds.getX(), elementBounds.getRight() }, parentCanvas.getWidth(), definedW,
                                rightMargin, scaleX);
-    const auto y = layoutAxis (def != nullptr ? def->yPositionMode : 0, def != nullptr ? def->heightMode : 0,
-                               { bounds.getY(), bounds.getBottom() }, parentCanvas.getHeight(), definedH,
+    const auto y = layoutAxis (def != nullptr ? def->yPositionMode : PositionMode::Fixed, def != nullptr ? def->heightMode : SizeMode::Fixed,
+                               { elementBounds.getY(), elementBounds.getBottom() }, parentCanvas.getHeight(), definedH,
                                bottomMargin, scaleY);
 
     setElementBounds ({ x.nearEdge, y.nearEdge, x.farEdge - x.nearEdge, y.farEdge - y.nearEdge });
@@ -324,7 +320,7 @@ void GUIElement::parentBoundsChanged (double scaleX, double scaleY, juce::Rectan
 
 bool GUIElement::hitTest (int x, int y)
 {
-    if (! enabled)
+    if (! isEnabled())
         return false;
 
     for (auto* child : children)
@@ -338,9 +334,9 @@ bool GUIElement::hitTest (int x, int y)
     return x >= 0 && x < getWidth() && y >= 0 && y < getHeight();
 }
 
-void GUIElement::setAlpha (float a)
+void GUIElement::setAlphaGL (float a)
 {
-    alpha = a;
+    alphaGL = a;
 
     if (image != nullptr)
         for (auto index : subMeshIndices)
@@ -350,11 +346,11 @@ void GUIElement::setAlpha (float a)
         highlightImage->setAlpha (highlightSubMesh, a);
 }
 
-void GUIElement::setEnabled (bool e)
+void GUIElement::setElementEnabled (bool e)
 {
-    enabled = e;
+    setEnabled (e);
     setVisibleGL (e);
 
     for (auto* child : children)
-        child->setEnabled (e);
+        child->setElementEnabled (e);
 }

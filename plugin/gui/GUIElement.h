@@ -25,6 +25,23 @@ enum class SizeMode : int32_t
     StretchedToFarEdge = 2 // keeps its distance from the parent's far edge
 };
 
+// Which element trees are shown: the main view is always there; the options overlay lies over
+// it across the whole canvas.
+enum class Views : int32_t
+{
+    Main = 0,
+    OptionsMenu = 1
+};
+
+// When the runtime's tick updates an element kind: the controls poll their parameters before
+// the product's animation, the displays show its results after it, static pictures never.
+enum class TickPhase
+{
+    Never,
+    BeforeProduct,
+    AfterProduct
+};
+
 // What a record's references are checked against; -1 skips that check.
 struct DefinitionLimits
 {
@@ -44,12 +61,12 @@ struct CommonDef
     juce::Rectangle<double> bounds; // unscaled pixels, relative to the parent's canvas; the defined size
     std::vector<juce::Rectangle<int>> areas;         // one per sub-image, element-local unscaled pixels
     std::vector<juce::Rectangle<float>> textureRects; // one per sub-image, high-resolution atlas pixels
-    std::vector<int32_t> filmStripModes;              // one FilmStripMode per sub-image
-    int32_t xPositionMode = (int32_t) PositionMode::Fixed;
-    int32_t yPositionMode = (int32_t) PositionMode::Fixed;
-    int32_t widthMode = (int32_t) SizeMode::Fixed;
-    int32_t heightMode = (int32_t) SizeMode::Fixed;
-    std::vector<int32_t> views;
+    std::vector<FilmStripMode> filmStripModes;        // one per sub-image
+    PositionMode xPositionMode = PositionMode::Fixed;
+    PositionMode yPositionMode = PositionMode::Fixed;
+    SizeMode widthMode = SizeMode::Fixed;
+    SizeMode heightMode = SizeMode::Fixed;
+    std::vector<Views> views;
     int32_t id = 0;
 
     // An empty string when the record can be built and laid out, else the first fault found.
@@ -82,11 +99,15 @@ public:
 
     // Message thread: on the first tick after each context creation, before any update.
     virtual void initGL() {}
+    // Whether the renderer draws the element (its component's visibility is JUCE's own).
     virtual void setVisibleGL (bool visible) = 0;
-    virtual void setAlpha (float alpha);
+    // The opacity the renderer draws the element's sub-meshes with; not the component's alpha.
+    virtual void setAlphaGL (float alpha);
     virtual void update() = 0;
     virtual void updateCanvas (GUIElement* changedChild) { juce::ignoreUnused (changedChild); }
-    virtual void setEnabled (bool enabled);
+    // Enables or disables the element and its subtree: a disabled element takes no clicks
+    // (JUCE's enabled state of its component) and is not drawn.
+    virtual void setElementEnabled (bool enabled);
     virtual void parentBoundsChanged (double scaleX, double scaleY, juce::Rectangle<double> const& parentCanvas);
     virtual int getAudioParameterIndex() const { return -1; }
     virtual void setHighlightColour (juce::Colour colour) { juce::ignoreUnused (colour); }
@@ -110,17 +131,18 @@ public:
     OpenGLMultiImage* highlightImage = nullptr;
     std::vector<int32_t> subMeshIndices;
     int32_t highlightSubMesh = -1;
-    float alpha = 1.0f;
-    bool visible = false;
+    float alphaGL = 1.0f;
+    bool visibleGL = false;
     double rightMargin = 0.0;
     double bottomMargin = 0.0;
     juce::Rectangle<double> canvas;
-    juce::Rectangle<double> bounds;
+    // Where the layout puts the element: unscaled pixels relative to the parent's canvas, not
+    // clipped. The component's own bounds are this rectangle clipped to the clip window.
+    juce::Rectangle<double> elementBounds;
     std::vector<juce::Rectangle<int>> areas;
     juce::Component* parent = nullptr;
     std::vector<GUIElement*> children;
     bool acceptsChildren = true;
-    bool enabled = true;
     CommonDef* def = nullptr;
 
     // A press that controls accept: the left button, without Ctrl or Alt.

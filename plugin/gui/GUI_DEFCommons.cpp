@@ -28,7 +28,7 @@ juce::StringArray GUI_DEFCommons::check (int parameterCount) const
     limits.elementCount = elementCount;
     limits.imagePairCount = getNumImagePairs();
     limits.parameterCount = parameterCount;
-    limits.levelmeterCount = (int) levelmeterDefs.size();
+    limits.levelmeterCount = (int) definitionsOf<Levelmeter2D>().size();
 
     const auto add = [&faults] (const juce::String& fault)
     {
@@ -36,16 +36,11 @@ juce::StringArray GUI_DEFCommons::check (int parameterCount) const
             faults.add (fault);
     };
 
-    for (auto& d : scrollableWindowDefs) add (d.check (limits));
-    for (auto& d : imageDefs) add (d.check (limits));
-    for (auto& d : sliderDefs) add (d.check (limits));
-    for (auto& d : buttonDefs) add (d.check (limits));
-    for (auto& d : textfieldDefs) add (d.check (limits));
-    for (auto& d : levelmeterDefs) add (d.check (limits));
-    for (auto& d : signalLaneDefs) add (d.check (limits));
-    for (auto& d : moduleDefs) add (d.check (limits));
-    for (auto& d : filmStripDefs) add (d.check (limits));
-    for (auto& d : labelDefs) add (d.check (limits));
+    forEachKindOfRecords ([&] (const auto& list)
+    {
+        for (const auto& d : list)
+            add (d.check (limits));
+    });
 
     if (elementCount < 0)
     {

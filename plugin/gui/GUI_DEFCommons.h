@@ -1,31 +1,14 @@
 #pragma once
 
-#include "gui/Button2D.h"
-#include "gui/FilmStripImage2D.h"
-#include "gui/Image2D.h"
-#include "gui/Label2D.h"
-#include "gui/Levelmeter2D.h"
-#include "gui/Module2D.h"
+#include "gui/ElementKinds.h"
 #include "gui/OpenGLTextureAtlas.h"
-#include "gui/ScrollableWindow2D.h"
-#include "gui/SignalLane2D.h"
-#include "gui/Slider2D.h"
-#include "gui/Textfield2D.h"
 
 #include <cstdint>
 #include <vector>
 
-// Which element trees are shown: the main view is always there; the options overlay lies over
-// it across the whole canvas.
-enum class Views : int32_t
-{
-    Main = 0,
-    OptionsMenu = 1
-};
-
 // The tables a product GUI is built from: the atlas pairs and one vector of records per element
-// kind. The product's definition fills them in its constructor; they never change afterwards,
-// because elements keep pointers into them.
+// kind (ElementKinds). The product's definition fills them in its constructor; they never change
+// afterwards, because elements keep pointers into them.
 class GUI_DEFCommons
 {
 public:
@@ -47,35 +30,38 @@ public:
     // indices (-1 skips that check).
     juce::StringArray check (int parameterCount = -1) const;
 
-    int32_t elementCount = 0;
-    std::vector<OpenGLTextureAtlasDef> atlasDefs; // in pairs: 2i high resolution, 2i + 1 low
-    std::vector<Image2DDef> imageDefs;
-    std::vector<Button2DDef> buttonDefs;
-    std::vector<Slider2DDef> sliderDefs;
-    std::vector<Textfield2DDef> textfieldDefs;
-    std::vector<Levelmeter2DDef> levelmeterDefs;
-    std::vector<SignalLane2DDef> signalLaneDefs;
-    std::vector<FilmStripImage2DDef> filmStripDefs;
-    std::vector<ScrollableWindow2DDef> scrollableWindowDefs;
-    std::vector<Module2DDef> moduleDefs;
-    std::vector<Label2DDef> labelDefs;
+    template <typename Kind>
+    using Definitions = std::vector<typename Kind::Definition>;
 
-    // Calls f (const CommonDef&) for every record, kind by kind in creation order.
+    // The records of one kind (an element class of ElementKinds), in definition order.
+    template <typename Kind>
+    Definitions<Kind>& definitionsOf() noexcept { return recordsByKind.template of<Kind>(); }
+    template <typename Kind>
+    const Definitions<Kind>& definitionsOf() const noexcept { return recordsByKind.template of<Kind>(); }
+
+    // Calls f (records) with every kind's records, in ElementKinds order.
+    template <typename F>
+    void forEachKindOfRecords (F&& f) const
+    {
+        ElementKinds::forEach ([&] (auto kind) { f (definitionsOf<typename decltype (kind)::type>()); });
+    }
+
+    // Calls f (const CommonDef&) for every record, kind by kind in ElementKinds order.
     template <typename F>
     void forEachRecord (F&& f) const
     {
-        for (auto& d : scrollableWindowDefs) f (d);
-        for (auto& d : imageDefs) f (d);
-        for (auto& d : sliderDefs) f (d);
-        for (auto& d : buttonDefs) f (d);
-        for (auto& d : textfieldDefs) f (d);
-        for (auto& d : levelmeterDefs) f (d);
-        for (auto& d : signalLaneDefs) f (d);
-        for (auto& d : moduleDefs) f (d);
-        for (auto& d : filmStripDefs) f (d);
-        for (auto& d : labelDefs) f (d);
+        forEachKindOfRecords ([&] (const auto& list)
+        {
+            for (const CommonDef& d : list)
+                f (d);
+        });
     }
 
+    int32_t elementCount = 0;
+    std::vector<OpenGLTextureAtlasDef> atlasDefs; // in pairs: 2i high resolution, 2i + 1 low
+
 private:
+    PerElementKind<Definitions, ElementKinds> recordsByKind;
+
     JUCE_DECLARE_NON_COPYABLE (GUI_DEFCommons)
 };

@@ -27,7 +27,7 @@ void Image2D::mouseDown (const juce::MouseEvent& event)
 
 void Image2D::setVisibleGL (bool v)
 {
-    visible = v;
+    visibleGL = v;
     setSubMeshesVisible (v);
 }
 
@@ -39,5 +39,5 @@ void Image2D::boundsChanged (double&, double&, std::vector<juce::Rectangle<doubl
         image->setState (0, subMeshIndices[0]);
     }
 
-    canvas.setSize (bounds.getWidth(), bounds.getHeight());
+    canvas.setSize (elementBounds.getWidth(), elementBounds.getHeight());
 }

@@ -13,6 +13,9 @@ struct Image2DDef : CommonDef
 class Image2D : public GUIElement
 {
 public:
+    using Definition = Image2DDef;
+    static constexpr TickPhase tickPhase = TickPhase::Never;
+
     Image2D (Image2DDef* def, GUICommons* commons, OpenGLMultiImage* image);
 
     void mouseDown (const juce::MouseEvent& event) override;

@@ -40,12 +40,12 @@ void Label2D::mouseDown (const juce::MouseEvent& event)
 
 void Label2D::setVisibleGL (bool v)
 {
-    visible = v;
+    visibleGL = v;
     label.setVisible (v);
 }
 
 void Label2D::boundsChanged (double&, double&, std::vector<juce::Rectangle<double>> const&)
 {
-    label.setBounds ((int) bounds.getX(), (int) bounds.getY(), (int) bounds.getWidth(), (int) bounds.getHeight());
-    canvas.setSize (bounds.getWidth(), bounds.getHeight());
+    label.setBounds ((int) elementBounds.getX(), (int) elementBounds.getY(), (int) elementBounds.getWidth(), (int) elementBounds.getHeight());
+    canvas.setSize (elementBounds.getWidth(), elementBounds.getHeight());
 }

@@ -18,6 +18,9 @@ struct Label2DDef : CommonDef
 class Label2D : public GUIElement
 {
 public:
+    using Definition = Label2DDef;
+    static constexpr TickPhase tickPhase = TickPhase::AfterProduct;
+
     Label2D (Label2DDef* def, GUICommons* commons);
     ~Label2D() override;
 

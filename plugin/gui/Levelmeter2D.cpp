@@ -12,9 +12,9 @@ juce::String Levelmeter2DDef::check (const DefinitionLimits& limits) const
     if (areas.size() < 2 || textureRects.size() < 2)
         return who + "areas and textureRects need two entries each, the bar and the clip mark";
 
-    if (barMode == 0)
+    if (barMode == MeterBarMode::FilmStrip)
     {
-        const auto strip = OpenGLTextureAtlas::checkFilmStrip ((int) FilmStripMode::Columns, stateCount, framesPerColumn);
+        const auto strip = OpenGLTextureAtlas::checkFilmStrip (FilmStripMode::Columns, stateCount, framesPerColumn);
 
         if (stateCount < 1 || strip.isNotEmpty())
             return who + "stateCount " + juce::String (stateCount) + " and framesPerColumn "
@@ -39,7 +39,7 @@ Levelmeter2D::Levelmeter2D (Levelmeter2DDef* d, GUICommons* c, OpenGLMultiImage*
         return;
 
     refuse (def->check ({}));
-    const bool filmStrip = def->barMode == 0;
+    const bool filmStrip = def->barMode == MeterBarMode::FilmStrip;
     stateCount = juce::jmax (filmStrip ? 1 : 2, def->stateCount);
 
     if (image == nullptr || def->textureRects.empty())
@@ -104,8 +104,8 @@ void Levelmeter2D::mouseDown (const juce::MouseEvent& event)
         return;
 
     for (auto m : def->linkedMeters)
-        if (juce::isPositiveAndBelow (m, commons->levelmeterElements.size()))
-            commons->levelmeterElements[(size_t) m]->setClipMarkAlpha (0.0f);
+        if (juce::isPositiveAndBelow (m, commons->elementsOf<Levelmeter2D>().size()))
+            commons->elementsOf<Levelmeter2D>()[(size_t) m]->setClipMarkAlpha (0.0f);
 }
 
 void Levelmeter2D::initGL()
@@ -115,7 +115,7 @@ void Levelmeter2D::initGL()
 
 void Levelmeter2D::setVisibleGL (bool v)
 {
-    visible = v;
+    visibleGL = v;
     setSubMeshesVisible (v);
 }
 
@@ -126,7 +126,7 @@ void Levelmeter2D::update()
 
 void Levelmeter2D::boundsChanged (double&, double&, std::vector<juce::Rectangle<double>> const& globalAreas)
 {
-    canvas.setSize (bounds.getWidth(), bounds.getHeight());
+    canvas.setSize (elementBounds.getWidth(), elementBounds.getHeight());
 
     const auto bar = getBarSubMesh();
 
@@ -138,7 +138,7 @@ void Levelmeter2D::boundsChanged (double&, double&, std::vector<juce::Rectangle<
 
     for (int s = 0; s < stateCount; ++s)
     {
-        if (def->barMode == 0)
+        if (def->barMode == MeterBarMode::FilmStrip)
         {
             image->updateState (g, 0.0f, s, bar, s, s == last);
             continue;
@@ -149,10 +149,10 @@ void Levelmeter2D::boundsChanged (double&, double&, std::vector<juce::Rectangle<
 
         switch (def->barDirection)
         {
-            case 0: r = { g.getX(), g.getY() + (1.0 - b) * g.getHeight(), g.getWidth(), b * g.getHeight() }; break;
-            case 1: r = { g.getX(), g.getY(), g.getWidth(), b * g.getHeight() }; break;
-            case 2: r = { g.getX() + (1.0 - b) * g.getWidth(), g.getY(), b * g.getWidth(), g.getHeight() }; break;
-            case 3: r = { g.getX(), g.getY(), b * g.getWidth(), g.getHeight() }; break;
+            case MeterBarDirection::Up: r = { g.getX(), g.getY() + (1.0 - b) * g.getHeight(), g.getWidth(), b * g.getHeight() }; break;
+            case MeterBarDirection::Down: r = { g.getX(), g.getY(), g.getWidth(), b * g.getHeight() }; break;
+            case MeterBarDirection::Leftward: r = { g.getX() + (1.0 - b) * g.getWidth(), g.getY(), b * g.getWidth(), g.getHeight() }; break;
+            case MeterBarDirection::Rightward: r = { g.getX(), g.getY(), b * g.getWidth(), g.getHeight() }; break;
             default: break;
         }
 

@@ -4,13 +4,29 @@
 
 #include <vector>
 
+// How a meter's bar shows its states; any other value cuts one picture as CutToLevel does.
+enum class MeterBarMode : int32_t
+{
+    FilmStrip = 0, // one film-strip frame per state
+    CutToLevel = 1 // one picture, cut to the level
+};
+
+// Which way a cut bar grows; any other value draws nothing.
+enum class MeterBarDirection : int32_t
+{
+    Up = 0,       // from the bottom
+    Down = 1,     // from the top
+    Leftward = 2, // from the right
+    Rightward = 3 // from the left
+};
+
 struct Levelmeter2DDef : CommonDef
 {
     int32_t stateCount = 2;      // state 0 the full bar, the last the empty bar
     int32_t meterChannel = 0;    // which engine peak value feeds the meter
-    int32_t barMode = 1;         // 0: one film-strip frame per state; other: one picture cut to the level
+    MeterBarMode barMode = MeterBarMode::CutToLevel;
     int32_t framesPerColumn = 1; // film-strip meter only
-    int32_t barDirection = 0;    // 0 up from the bottom, 1 down from the top, 2 leftward, 3 rightward
+    MeterBarDirection barDirection = MeterBarDirection::Up;
     std::vector<int32_t> linkedMeters; // positions in the runtime's level-meter list
 
     juce::String check (const DefinitionLimits& limits) const;
@@ -21,6 +37,9 @@ struct Levelmeter2DDef : CommonDef
 class Levelmeter2D : public GUIElement
 {
 public:
+    using Definition = Levelmeter2DDef;
+    static constexpr TickPhase tickPhase = TickPhase::AfterProduct;
+
     static constexpr float fallBackPerTick = 0.98f;
 
     Levelmeter2D (Levelmeter2DDef* def, GUICommons* commons, OpenGLMultiImage* image);

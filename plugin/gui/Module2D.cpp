@@ -7,8 +7,8 @@ juce::String Module2DDef::check (const DefinitionLimits& limits) const
 
     const auto who = describe();
 
-    if (arrangement < 0 || arrangement > 3)
-        return who + "arrangement is " + juce::String (arrangement) + "; it must be 0 to 3";
+    if (arrangement < ModuleArrangement::ColumnsFirstLeft || arrangement > ModuleArrangement::RowsFirstBottom)
+        return who + "arrangement is " + juce::String ((int) arrangement) + "; it must be 0 to 3";
 
     for (const auto* side : { &firstSideParts, &secondSideParts })
         for (auto p : *side)
@@ -69,8 +69,9 @@ Module2D::Module2D (Module2DDef* d, GUICommons* c, OpenGLMultiImage* i)
 
     addPicture (0);
 
-    const bool columns = def->arrangement == 0 || def->arrangement == 1;
-    const bool firstAtNearEdge = def->arrangement == 0 || def->arrangement == 2;
+    const auto a = def->arrangement;
+    const bool columns = a == ModuleArrangement::ColumnsFirstLeft || a == ModuleArrangement::ColumnsFirstRight;
+    const bool firstAtNearEdge = a == ModuleArrangement::ColumnsFirstLeft || a == ModuleArrangement::RowsFirstTop;
     const auto sideLength = columns ? base.getHeight() : base.getWidth();
     const auto alongStart = columns ? base.getY() : base.getX();
     const auto farEdge = columns ? base.getRight() : base.getBottom();
@@ -105,7 +106,7 @@ Module2D::Module2D (Module2DDef* d, GUICommons* c, OpenGLMultiImage* i)
 
 void Module2D::boundsChanged (double&, double&, std::vector<juce::Rectangle<double>> const& globalAreas)
 {
-    canvas.setSize (bounds.getWidth(), bounds.getHeight());
+    canvas.setSize (elementBounds.getWidth(), elementBounds.getHeight());
 
     if (image == nullptr)
         return;
@@ -119,7 +120,7 @@ void Module2D::boundsChanged (double&, double&, std::vector<juce::Rectangle<doub
 
 void Module2D::setVisibleGL (bool v)
 {
-    visible = v;
+    visibleGL = v;
     setSubMeshesVisible (v); // the parts belong to the module: hidden with it
 }
 
@@ -151,7 +152,7 @@ void Module2D::mouseDrag (const juce::MouseEvent& event)
     const auto p = pointerInGUI (*this, event);
     const auto delta = (p - lastMousePosition).toDouble();
     lastMousePosition = p;
-    setElementBounds (bounds + delta);
+    setElementBounds (elementBounds + delta);
 
     if (auto* owner = dynamic_cast<GUIElement*> (parent))
         owner->updateCanvas (this);

@@ -15,7 +15,7 @@ enum class ModuleArrangement : int32_t
 
 struct Module2DDef : CommonDef
 {
-    int32_t arrangement = (int32_t) ModuleArrangement::ColumnsFirstLeft;
+    ModuleArrangement arrangement = ModuleArrangement::ColumnsFirstLeft;
     std::vector<int32_t> firstSideParts;  // indices into areas (size) and textureRects (picture)
     std::vector<int32_t> secondSideParts;
 
@@ -27,6 +27,9 @@ struct Module2DDef : CommonDef
 class Module2D : public GUIElement
 {
 public:
+    using Definition = Module2DDef;
+    static constexpr TickPhase tickPhase = TickPhase::AfterProduct;
+
     Module2D (Module2DDef* def, GUICommons* commons, OpenGLMultiImage* image);
 
     void mouseDown (const juce::MouseEvent& event) override;

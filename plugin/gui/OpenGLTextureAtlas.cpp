@@ -96,12 +96,12 @@ int OpenGLTextureAtlas::getNumColumns (int frameCount, int framesPerColumn)
     return frameCount / framesPerColumn + (frameCount % framesPerColumn != 0 ? 1 : 0);
 }
 
-juce::String OpenGLTextureAtlas::checkFilmStrip (int mode, int frameCount, int framesPerColumn)
+juce::String OpenGLTextureAtlas::checkFilmStrip (FilmStripMode mode, int frameCount, int framesPerColumn)
 {
-    if (mode < (int) FilmStripMode::None || mode > (int) FilmStripMode::Rows)
-        return "film-strip mode " + juce::String (mode) + " is not one of 0 to 4";
+    if (mode < FilmStripMode::None || mode > FilmStripMode::Rows)
+        return "film-strip mode " + juce::String ((int) mode) + " is not one of 0 to 4";
 
-    if (mode == (int) FilmStripMode::None)
+    if (mode == FilmStripMode::None)
         return {};
 
     if (frameCount < 1)
@@ -120,7 +120,7 @@ void OpenGLTextureAtlas::getTextureOffset (int textureIndex, int frame, int fram
     if (offset == nullptr || textureIndex < 0 || textureIndex >= (int) textureDefinitions.size())
         return;
 
-    if (checkFilmStrip ((int) mode, frameCount, framesPerColumn).isNotEmpty() || mode == FilmStripMode::None)
+    if (checkFilmStrip (mode, frameCount, framesPerColumn).isNotEmpty() || mode == FilmStripMode::None)
         return;
 
     const auto& r = textureDefinitions[(size_t) textureIndex];

@@ -51,7 +51,7 @@ public:
                            FilmStripMode mode, int framesPerColumn) const;
 
     // An empty string when a strip with these numbers can be drawn, else why not.
-    static juce::String checkFilmStrip (int mode, int frameCount, int framesPerColumn);
+    static juce::String checkFilmStrip (FilmStripMode mode, int frameCount, int framesPerColumn);
 
     // Columns (rows for FilmStripMode::Rows) of a strip: frameCount / framesPerColumn, rounded up.
     static int getNumColumns (int frameCount, int framesPerColumn);

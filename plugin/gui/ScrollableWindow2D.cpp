@@ -98,7 +98,7 @@ void ScrollableWindow2D::clampCanvas()
 void ScrollableWindow2D::relayoutChildren()
 {
     for (auto* child : children)
-        child->setElementBounds (child->bounds);
+        child->setElementBounds (child->elementBounds);
 
     laidOutCanvas = canvas;
     ++relayouts;
@@ -110,7 +110,7 @@ void ScrollableWindow2D::updateCanvas (GUIElement* changedChild)
 
     for (auto* child : children)
     {
-        const auto& b = child->bounds;
+        const auto& b = child->elementBounds;
         left = juce::jmin (left, (float) b.getX());
         top = juce::jmin (top, (float) b.getY());
         right = juce::jmax (right, (float) b.getRight());
@@ -150,11 +150,11 @@ void ScrollableWindow2D::updateCanvas (GUIElement* changedChild)
 
     if (dx != 0.0 || dy != 0.0)
         for (auto* child : children)
-            child->bounds.translate (dx, dy);
+            child->elementBounds.translate (dx, dy);
 
     if (changedChild != nullptr && std::find (children.begin(), children.end(), changedChild) != children.end())
     {
-        const auto& b = changedChild->bounds;
+        const auto& b = changedChild->elementBounds;
         const auto overRight = b.getRight() - (windowRect.getX() + w - canvas.getX());
         const auto overBottom = b.getBottom() - (windowRect.getY() + h - canvas.getY());
 
@@ -163,7 +163,7 @@ void ScrollableWindow2D::updateCanvas (GUIElement* changedChild)
         if (overBottom > 0.0)
             canvas.setY (canvas.getY() - overBottom);
 
-        setElementBounds (bounds);
+        setElementBounds (elementBounds);
         laidOutCanvas = canvas;
         return;
     }
@@ -180,7 +180,7 @@ void ScrollableWindow2D::update()
 
 void ScrollableWindow2D::setVisibleGL (bool v)
 {
-    visible = v;
+    visibleGL = v;
     setSubMeshesVisible (v);
 }
 

@@ -17,6 +17,9 @@ struct ScrollableWindow2DDef : CommonDef
 class ScrollableWindow2D : public GUIElement
 {
 public:
+    using Definition = ScrollableWindow2DDef;
+    static constexpr TickPhase tickPhase = TickPhase::BeforeProduct;
+
     static constexpr float wheelPixels = 100.0f;
 
     ScrollableWindow2D (ScrollableWindow2DDef* def, GUICommons* commons, OpenGLMultiImage* image);

@@ -46,7 +46,10 @@ SignalLane2D::SignalLane2D (SignalLane2DDef* d, GUICommons* c, OpenGLMultiImage*
     refuse (def->check ({}));
 
     if (! areas.empty())
-        laneLength = (float) (def->laneDirection == 2 || def->laneDirection == 3 ? areas[0].getHeight() : areas[0].getWidth());
+    {
+        const auto vertical = def->laneDirection == LaneDirection::BottomToTop || def->laneDirection == LaneDirection::TopToBottom;
+        laneLength = (float) (vertical ? areas[0].getHeight() : areas[0].getWidth());
+    }
 
     segmentCount = def->segmentSize >= 1 ? juce::jmax (0, (int) laneLength / def->segmentSize) : 0;
 
@@ -125,7 +128,7 @@ std::vector<float> SignalLane2D::segmentAlphas() const
 
 void SignalLane2D::setVisibleGL (bool v)
 {
-    visible = v; // the segments follow on the next tick
+    visibleGL = v; // the segments follow on the next tick
 }
 
 void SignalLane2D::update()
@@ -133,7 +136,7 @@ void SignalLane2D::update()
     if (def == nullptr || image == nullptr)
         return;
 
-    const auto shown = visible && conditionsHold();
+    const auto shown = visibleGL && conditionsHold();
 
     for (auto sub : subMeshIndices)
         image->setVisible (sub, shown);
@@ -153,12 +156,12 @@ void SignalLane2D::update()
     const auto alphas = segmentAlphas();
 
     for (size_t k = 0; k < subMeshIndices.size() && k < alphas.size(); ++k)
-        image->setAlpha (subMeshIndices[k], alphas[k] * alpha);
+        image->setAlpha (subMeshIndices[k], alphas[k] * alphaGL);
 }
 
 void SignalLane2D::boundsChanged (double& scaleX, double& scaleY, std::vector<juce::Rectangle<double>> const& globalAreas)
 {
-    canvas.setSize (bounds.getWidth(), bounds.getHeight());
+    canvas.setSize (elementBounds.getWidth(), elementBounds.getHeight());
 
     if (def == nullptr || image == nullptr || globalAreas.empty())
         return;
@@ -172,10 +175,10 @@ void SignalLane2D::boundsChanged (double& scaleX, double& scaleY, std::vector<ju
 
         switch (def->laneDirection)
         {
-            case 0: r = { g.getX() + g.getWidth() - (k + 1) * s * scaleX, g.getY(), s * scaleX, g.getHeight() }; break;
-            case 1: r = { g.getX() + k * s * scaleX, g.getY(), s * scaleX, g.getHeight() }; break;
-            case 2: r = { g.getX(), g.getY() + g.getHeight() - (k + 1) * s * scaleY, g.getWidth(), s * scaleY }; break;
-            case 3: r = { g.getX(), g.getY() + k * s * scaleY, g.getWidth(), s * scaleY }; break;
+            case LaneDirection::RightToLeft: r = { g.getX() + g.getWidth() - (k + 1) * s * scaleX, g.getY(), s * scaleX, g.getHeight() }; break;
+            case LaneDirection::LeftToRight: r = { g.getX() + k * s * scaleX, g.getY(), s * scaleX, g.getHeight() }; break;
+            case LaneDirection::BottomToTop: r = { g.getX(), g.getY() + g.getHeight() - (k + 1) * s * scaleY, g.getWidth(), s * scaleY }; break;
+            case LaneDirection::TopToBottom: r = { g.getX(), g.getY() + k * s * scaleY, g.getWidth(), s * scaleY }; break;
             default: return; // the segments are not placed
         }
 

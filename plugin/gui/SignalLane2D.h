@@ -4,9 +4,18 @@
 
 #include <vector>
 
+// The way a lane's segments run, the pulses with them; any other value places no segment.
+enum class LaneDirection : int32_t
+{
+    RightToLeft = 0,
+    LeftToRight = 1,
+    BottomToTop = 2,
+    TopToBottom = 3
+};
+
 struct SignalLane2DDef : CommonDef
 {
-    int32_t laneDirection = 0; // 0 right to left, 1 left to right, 2 bottom to top, 3 top to bottom
+    LaneDirection laneDirection = LaneDirection::RightToLeft;
     int32_t segmentSize = 1;   // unscaled pixels, 1 or more
     float pulseLength = 1.0f;  // lit ramp of one period, pixels
     float pulseGap = 0.0f;     // dark part of one period, pixels
@@ -22,6 +31,9 @@ struct SignalLane2DDef : CommonDef
 class SignalLane2D : public GUIElement
 {
 public:
+    using Definition = SignalLane2DDef;
+    static constexpr TickPhase tickPhase = TickPhase::AfterProduct;
+
     SignalLane2D (SignalLane2DDef* def, GUICommons* commons, OpenGLMultiImage* image);
 
     void setVisibleGL (bool visible) override;

@@ -162,12 +162,13 @@ void Slider2D::mouseDrag (const juce::MouseEvent& event)
     if (! event.mods.isLeftButtonDown() || ! pressed || def == nullptr)
         return;
 
-    const auto d = def->orientation == 1 ? event.getDistanceFromDragStartX() : event.getDistanceFromDragStartY();
+    const auto horizontal = def->orientation == SliderOrientation::Horizontal;
+    const auto d = horizontal ? event.getDistanceFromDragStartX() : event.getDistanceFromDragStartY();
     float step = 0.0f;
 
-    if (def->orientation == 0)
+    if (def->orientation == SliderOrientation::Vertical)
         step = (float) (d - lastDragDistance) * dragStepPerPixel;
-    else if (def->orientation == 1)
+    else if (horizontal)
         step = (float) (d - lastDragDistance) * -dragStepPerPixel;
 
     if (event.mods.isShiftDown())
@@ -195,11 +196,11 @@ void Slider2D::mouseWheelMove (const juce::MouseEvent& event, const juce::MouseW
     if (event.mods.isShiftDown())
         step *= fineWheelFactor;
 
-    if (wheelState == 0)
+    if (wheelState == WheelState::Resting)
         takeGesture (wheelOwnsGesture);
 
     setValue (value - step, false);
-    wheelState = 2;
+    wheelState = WheelState::Open;
     ticksSinceWheel = 0;
 }
 
@@ -224,7 +225,7 @@ void Slider2D::mouseDoubleClick (const juce::MouseEvent&)
 
 void Slider2D::update()
 {
-    if (visible && def != nullptr && commons != nullptr)
+    if (visibleGL && def != nullptr && commons != nullptr)
     {
         if (auto* parameter = commons->getParameter (def->audioParameterIndex))
         {
@@ -245,9 +246,9 @@ void Slider2D::endRestingWheel()
 {
     const auto before = ticksSinceWheel++;
 
-    if (before >= wheelIdleTicks && wheelState == 2)
+    if (before >= wheelIdleTicks && wheelState == WheelState::Open)
     {
-        wheelState = 0;
+        wheelState = WheelState::Resting;
         setValue (value, true);
         releaseGesture (wheelOwnsGesture);
     }
@@ -255,7 +256,7 @@ void Slider2D::endRestingWheel()
 
 void Slider2D::setVisibleGL (bool v)
 {
-    visible = v;
+    visibleGL = v;
     setSubMeshesVisible (v);
 }
 
@@ -270,7 +271,7 @@ void Slider2D::setHighlightColour (juce::Colour colour)
 
 void Slider2D::boundsChanged (double& scaleX, double& scaleY, std::vector<juce::Rectangle<double>> const& globalAreas)
 {
-    canvas.setSize (bounds.getWidth(), bounds.getHeight());
+    canvas.setSize (elementBounds.getWidth(), elementBounds.getHeight());
 
     if (def == nullptr || globalAreas.empty() || areas.empty())
         return;
@@ -278,9 +279,9 @@ void Slider2D::boundsChanged (double& scaleX, double& scaleY, std::vector<juce::
     const auto& a = areas[0];
     const auto& g = globalAreas[0];
     const auto last = stateCount - 1;
-    const bool vertical = def->orientation == 0;
+    const bool vertical = def->orientation == SliderOrientation::Vertical;
 
-    if (! vertical && def->orientation != 1)
+    if (! vertical && def->orientation != SliderOrientation::Horizontal)
         return;
 
     const auto travel = vertical ? a.getHeight() - def->handleHeight : a.getWidth() - def->handleWidth;

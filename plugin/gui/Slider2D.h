@@ -6,6 +6,13 @@
 
 #include <cstdint>
 
+// The axis a slider travels and is dragged along; any other value: no travel and no drag.
+enum class SliderOrientation : int32_t
+{
+    Vertical = 0,
+    Horizontal = 1
+};
+
 struct Slider2DDef : CommonDef
 {
     int32_t handleWidth = 0;  // unscaled pixels; a knob uses its whole area
@@ -15,7 +22,7 @@ struct Slider2DDef : CommonDef
     int32_t framesPerColumn = 1;
     bool recordUndo = false;  // the closing record of a drag or wheel movement asks for undo
     int32_t audioParameterIndex = -1;
-    int32_t orientation = 0;  // 0 vertical, 1 horizontal, other: no travel and no drag
+    SliderOrientation orientation = SliderOrientation::Vertical;
     int32_t highlightImageIndex = -1;
     juce::Rectangle<float> highlightTextureRect;
 
@@ -30,11 +37,21 @@ class Slider2D : public GUIElement,
                  public Broadcaster<ParamStructType>
 {
 public:
+    using Definition = Slider2DDef;
+    static constexpr TickPhase tickPhase = TickPhase::BeforeProduct;
+
     static constexpr float dragStepPerPixel = 0.003f;
     static constexpr float fineFactor = 0.3f;       // drag with Shift
     static constexpr float wheelStep = 0.1f;
     static constexpr float fineWheelFactor = 0.1f;  // wheel with Shift
     static constexpr int64_t wheelIdleTicks = 20;   // the wheel movement ends on the tick after
+
+    // Whether a wheel movement is open (its closing record not yet sent).
+    enum class WheelState : int32_t
+    {
+        Resting = 0,
+        Open = 2
+    };
 
     Slider2D (Slider2DDef* def, GUICommons* commons, OpenGLMultiImage* image, OpenGLMultiImage* highlightImage);
     ~Slider2D() override;
@@ -66,7 +83,7 @@ public:
     Slider2DDef* def = nullptr;
     float value = 0.0f;
     int32_t lastDragDistance = 0;
-    int32_t wheelState = 0; // 2 while a wheel movement is open
+    WheelState wheelState = WheelState::Resting;
     int64_t ticksSinceWheel = 0;
     bool pressed = false;
 

@@ -111,8 +111,8 @@ Textfield2D::Textfield2D (Textfield2DDef* d, GUICommons* c, OpenGLMultiImage* i)
         if (! shiftedCells.empty())
         {
             caretCells = &shiftedCells;
-            firstCell = def->justification == (int32_t) TextJustification::Right ? maxCharacters
-                      : def->justification == (int32_t) TextJustification::Centred ? maxCharacters / 2 : 0;
+            firstCell = def->justification == TextJustification::Right ? maxCharacters
+                      : def->justification == TextJustification::Centred ? maxCharacters / 2 : 0;
         }
     }
     else
@@ -173,7 +173,7 @@ void Textfield2D::drawCells (const juce::String& t)
 
     switch (def->justification)
     {
-        case (int32_t) TextJustification::Left:
+        case TextJustification::Left:
             show (cells, 0);
             if (length > 0 && ! shiftedCells.empty())
             {
@@ -182,7 +182,7 @@ void Textfield2D::drawCells (const juce::String& t)
             }
             break;
 
-        case (int32_t) TextJustification::Right:
+        case TextJustification::Right:
             show (cells, n - length);
             if (length > 0 && ! shiftedCells.empty())
             {
@@ -191,7 +191,7 @@ void Textfield2D::drawCells (const juce::String& t)
             }
             break;
 
-        case (int32_t) TextJustification::Centred:
+        case TextJustification::Centred:
         {
             if (shiftedCells.empty())
             {
@@ -235,7 +235,7 @@ void Textfield2D::setText (juce::String const& text)
 
     const auto t = showText (text);
 
-    if (def->valueFormat == (int32_t) ValueFormat::FreeText)
+    if (def->valueFormat == ValueFormat::FreeText)
         validText = t;
 }
 
@@ -292,12 +292,12 @@ bool Textfield2D::isTextValid (juce::String const& text, juce::String* output) c
 
     switch (def->valueFormat)
     {
-        case (int32_t) ValueFormat::FreeText:
+        case ValueFormat::FreeText:
             if (output != nullptr)
                 *output = text;
             return true;
 
-        case (int32_t) ValueFormat::Integer:
+        case ValueFormat::Integer:
             s = text;
 
             if (s.isEmpty() || ! takeSign (s, sign))
@@ -307,7 +307,7 @@ bool Textfield2D::isTextValid (juce::String const& text, juce::String* output) c
                 s = s.substring (1);
             break;
 
-        case (int32_t) ValueFormat::Decimal:
+        case ValueFormat::Decimal:
         {
             s = text.substring (0, maxCharacters);
 
@@ -447,7 +447,7 @@ void Textfield2D::forEachCellSubMesh (Fn&& fn)
 
 void Textfield2D::setVisibleGL (bool v)
 {
-    visible = v;
+    visibleGL = v;
 
     if (image == nullptr)
         textEditor.setVisible (v);
@@ -455,9 +455,9 @@ void Textfield2D::setVisibleGL (bool v)
         forEachCellSubMesh ([this, v] (int sub) { image->setVisible (sub, v); });
 }
 
-void Textfield2D::setAlpha (float a)
+void Textfield2D::setAlphaGL (float a)
 {
-    alpha = a;
+    alphaGL = a;
 
     if (image == nullptr)
         textEditor.setAlpha (a);
@@ -476,7 +476,7 @@ void Textfield2D::setHighlightColour (juce::Colour colour)
 
 void Textfield2D::boundsChanged (double& scaleX, double& scaleY, std::vector<juce::Rectangle<double>> const& globalAreas)
 {
-    canvas.setSize (bounds.getWidth(), bounds.getHeight());
+    canvas.setSize (elementBounds.getWidth(), elementBounds.getHeight());
 
     if (globalAreas.empty())
         return;
@@ -536,7 +536,7 @@ void Textfield2D::update()
         ticksWithoutFocus = 0;
     }
 
-    if (! visible || (def->staticText && ! needsRefresh && ! redrawPending))
+    if (! visibleGL || (def->staticText && ! needsRefresh && ! redrawPending))
         return;
 
     auto* parameter = commons != nullptr ? commons->getParameter (def->audioParameterIndex) : nullptr;
@@ -559,7 +559,7 @@ void Textfield2D::update()
         needsRefresh = false;
         juce::String normalised;
 
-        if (def->valueFormat != (int32_t) ValueFormat::FreeText)
+        if (def->valueFormat != ValueFormat::FreeText)
         {
             if (isTextValid (valueText (value), &normalised))
             {
@@ -598,7 +598,7 @@ void Textfield2D::updateCursor()
     blinker = blinker >= caretPeriodTicks - 1 ? 0 : blinker + 1;
 
     if (blinker >= caretPeriodTicks / 2)
-        (*caretCells)[(size_t) index]->showChar ("|");
+        (*caretCells)[(size_t) index]->showChar (caretCharacter);
 }
 
 //==============================================================================

@@ -34,10 +34,10 @@ struct Textfield2DDef : CommonDef
     bool editable = false;    // with an image: takes clicks and opens text entry only when set
     bool recordUndo = false;
     int32_t maxCharacters = 1; // glyph cells; every text is cut to this many characters
-    int32_t glyphCount = 94;   // glyphs per row of the font strip
+    int32_t glyphCount = CharacterField2DDef::standardGlyphCount; // glyphs per row of the font strip
     int32_t decimals = 0;
-    int32_t valueFormat = (int32_t) ValueFormat::FreeText;
-    int32_t justification = (int32_t) TextJustification::Left;
+    ValueFormat valueFormat = ValueFormat::FreeText;
+    TextJustification justification = TextJustification::Left;
     int32_t audioParameterIndex = -1;
 
     juce::String check (const DefinitionLimits& limits) const;
@@ -52,8 +52,11 @@ class Textfield2D : public GUIElement,
                     public Broadcaster<ParamStructType>
 {
 public:
-    static constexpr int caretGlyph = 87; // the vertical bar
+    using Definition = Textfield2DDef;
+    static constexpr TickPhase tickPhase = TickPhase::AfterProduct;
+
     static constexpr int caretPeriodTicks = 16;
+    static constexpr const char* caretCharacter = "|";
 
     Textfield2D (Textfield2DDef* def, GUICommons* commons, OpenGLMultiImage* image);
     ~Textfield2D() override;
@@ -71,7 +74,7 @@ public:
 
     void initGL() override;
     void setVisibleGL (bool visible) override;
-    void setAlpha (float alpha) override;
+    void setAlphaGL (float alpha) override;
     void update() override;
     int getAudioParameterIndex() const override;
     void setHighlightColour (juce::Colour colour) override;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "processor/Peak.h"
 #include "processor/ValueSmoother.h"
 
 #include <atomic>
@@ -16,8 +17,6 @@ class AudioFXCommons
 public:
     static constexpr int maxChannels = 64;
     static constexpr int maxBlockSize = 4096;
-
-    enum PeakIndex { inputLeft = 0, inputRight = 1, outputLeft = 2, outputRight = 3 };
 
     AudioFXCommons();
     virtual ~AudioFXCommons();
@@ -50,9 +49,13 @@ public:
     int getNumOutputChannels() const noexcept { return numOutputChannels.load (std::memory_order_relaxed); }
     float getSampleRate() const noexcept { return sampleRate.load (std::memory_order_relaxed); }
 
-    // Any thread (the editor's tick): a peak value, and a peak value read and set back to 0.
+    // Any thread (the editor's tick): a peak value (Peak::Index), and one read and set back to 0.
     float getPeak (int index) const noexcept { return peakLevels[index].load (std::memory_order_relaxed); }
     float takePeak (int index) noexcept { return peakLevels[index].exchange (0.0f, std::memory_order_relaxed); }
+
+    // Any thread (the editor's tick): how far the LFO moved the delays of one side (0 left, 1
+    // right) in the last block; 0 while it is off.
+    float getLfoDisplacement (int side) const noexcept { return lfoDisplacement[side & 1].load (std::memory_order_relaxed); }
 
     // One list per parameter index; the processor's constructor fills it, the engine owns it.
     std::vector<std::vector<std::unique_ptr<ValueSmoother>>> smoothers;
@@ -71,6 +74,12 @@ protected:
             peakLevels[index].store (magnitude, std::memory_order_relaxed);
     }
 
+    // Audio thread: the LFO movement of one side in the block just rendered.
+    void publishLfoDisplacement (int side, float displacement) noexcept
+    {
+        lfoDisplacement[side & 1].store (displacement, std::memory_order_relaxed);
+    }
+
     // Audio thread: copies one peak value into another (a mono side shows what the other does).
     void copyPeak (int from, int to) noexcept
     {
@@ -84,6 +93,7 @@ protected:
     std::atomic<int> numOutputChannels { 1 };
 
 private:
-    // Written by the audio thread, read and zeroed by the editor's tick.
-    std::atomic<float> peakLevels[4] {};
+    // Written by the audio thread, read (the peaks also zeroed) by the editor's tick.
+    std::atomic<float> peakLevels[Peak::count] {};
+    std::atomic<float> lfoDisplacement[2] {};
 };

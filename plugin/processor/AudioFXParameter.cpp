@@ -23,11 +23,11 @@ AudioFXParameter::AudioFXParameter (PluginProcessorCommons* owner, const AudioFX
       type (row.type),
       minValue (row.minValue),
       maxValue (row.maxValue),
-      plainValue (row.defaultValue),
-      normalisedValue (toNormalised (row.type, row.minValue, row.maxValue, row.defaultValue)),
       defaultNormalisedValue (toNormalised (row.type, row.minValue, row.maxValue, row.defaultValue)),
       numSteps (row.numSteps),
       decimals (row.decimals),
+      plainValue (row.defaultValue),
+      normalisedValue (defaultNormalisedValue),
       textValue (std::make_shared<const juce::String>())
 {
 }

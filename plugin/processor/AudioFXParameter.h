@@ -46,6 +46,9 @@ public:
         return changed.load (std::memory_order_relaxed) && changed.exchange (false, std::memory_order_acq_rel);
     }
 
+    // The plain value as last set (not clamped). Any thread.
+    float getPlainValue() const noexcept { return plainValue.load (std::memory_order_relaxed); }
+
     // Plain value clamped into the row's range; what the engine should read (inline: the engine
     // reads a few in every block).
     float getClampedPlainValue() const noexcept
@@ -66,14 +69,16 @@ public:
     const int32_t type;
     const float minValue;
     const float maxValue;
-    std::atomic<float> plainValue;
-    std::atomic<float> normalisedValue;
     const float defaultNormalisedValue;
-    std::atomic<bool> changed { false };
     const int32_t numSteps;
     const int32_t decimals;
 
 private:
+    // Written by setValue and read anywhere: the plain value first, then the normalised one,
+    // then the changed flag that the engine takes at the start of a block.
+    std::atomic<float> plainValue;
+    std::atomic<float> normalisedValue;
+    std::atomic<bool> changed { false };
     std::shared_ptr<const juce::String> textValue;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AudioFXParameter)

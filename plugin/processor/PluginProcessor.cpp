@@ -1,9 +1,5 @@
 #include "processor/PluginProcessor.h"
 
-#include "dsp/AudioFX.h"
-#include "editor/GUI_DEF.h"
-#include "editor/PluginEditor.h"
-
 PluginProcessor::PluginProcessor (AudioFXCommons* engine, AudioFXParameterDEF::DEFCommons* table)
     : PluginProcessor (engine, table, ProductFolders::User::fromEnvironment())
 {
@@ -29,16 +25,16 @@ const juce::String PluginProcessor::getName() const
 
 double PluginProcessor::getTailLengthSeconds() const
 {
-    return static_cast<double> (audioFX->getTailLength());
+    return static_cast<double> (getEngine().getTailLength());
 }
 
 bool PluginProcessor::acceptsMidi() const { return false; }
 bool PluginProcessor::producesMidi() const { return false; }
-bool PluginProcessor::hasEditor() const { return true; }
+bool PluginProcessor::hasEditor() const { return editorFactory != nullptr; }
 
 juce::AudioProcessorEditor* PluginProcessor::createEditor()
 {
-    return PluginEditor::create (*this, std::make_unique<GUI_DEF>());
+    return editorFactory != nullptr ? editorFactory (*this) : nullptr;
 }
 
 int PluginProcessor::getNumPrograms() { return 1; }
@@ -49,7 +45,7 @@ void PluginProcessor::changeProgramName (int, const juce::String&) {}
 
 void PluginProcessor::numChannelsChanged()
 {
-    audioFX->numChannelsChanged (getTotalNumInputChannels(), getTotalNumOutputChannels());
+    getEngine().numChannelsChanged (getTotalNumInputChannels(), getTotalNumOutputChannels());
 }
 
 bool PluginProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
@@ -63,22 +59,11 @@ bool PluginProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
 
 void PluginProcessor::mute (bool shouldMute)
 {
-    audioFX->setMute (shouldMute);
+    getEngine().setMute (shouldMute);
 }
 
-juce::String PluginProcessor::getProductSafeString()
+juce::String PluginProcessor::getProductSafeString() const
 {
     return juce::String (productString).replaceCharacter (' ', '_');
 }
 
-PluginProcessor* PluginProcessor::create()
-{
-    auto* engine = new AudioFX();
-    auto* table = new AudioFXParameterDEF::DEF();
-    return new PluginProcessor (engine, table);
-}
-
-juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
-{
-    return PluginProcessor::create();
-}

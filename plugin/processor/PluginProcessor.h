@@ -3,6 +3,8 @@
 #include "processor/PluginProcessorCommons.h"
 #include "processor/ProductFolders.h"
 
+#include <functional>
+
 // The product's processor: the host answers of Tavro.
 class PluginProcessor : public PluginProcessorCommons
 {
@@ -33,11 +35,15 @@ public:
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
 
     void mute (bool shouldMute) override;
-    juce::String getProductSafeString() override;
+    juce::String getProductSafeString() const override;
 
-    // Builds a processor on the product's engine and table, as the plug-in factory does.
-    static PluginProcessor* create();
+    // What createEditor makes; the product gives it (product/Product). Without one the
+    // processor has no editor.
+    using EditorFactory = std::function<juce::AudioProcessorEditor* (PluginProcessor&)>;
+    void setEditorFactory (EditorFactory factory) { editorFactory = std::move (factory); }
 
 private:
+    EditorFactory editorFactory;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PluginProcessor)
 };

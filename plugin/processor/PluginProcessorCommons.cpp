@@ -7,6 +7,102 @@
 #include <cmath>
 #include <limits>
 
+// The editor's side of the processor: each member says its thread in EditorConnection.
+class PluginProcessorCommons::EditorSide : public EditorConnection
+{
+public:
+    explicit EditorSide (PluginProcessorCommons& p) : owner (p) {}
+
+    juce::AudioProcessor& getProcessor() noexcept override { return owner; }
+    juce::String getProductName() const override { return owner.getName(); }
+    juce::String getProductSafeString() const override { return owner.getProductSafeString(); }
+
+    int getNumParameterObjects() const noexcept override { return owner.getNumParameterObjects(); }
+    AudioFXParameter* getParameterObject (int index) const noexcept override { return owner.getParameterObject (index); }
+
+    bool recordUndoableChange (const ParamStructType& record) override
+    {
+        return owner.stateManager != nullptr && owner.stateManager->setParam (record);
+    }
+
+    float takePeak (int index) noexcept override
+    {
+        return juce::isPositiveAndBelow (index, (int) Peak::count) ? owner.audioFX->takePeak (index) : 0.0f;
+    }
+
+    float getLfoDisplacement (int side) const noexcept override { return owner.audioFX->getLfoDisplacement (side); }
+
+    bool takePresetNameChange (juce::String& name) override
+    {
+        return presets() != nullptr && presets()->refreshPresetDisplay (name);
+    }
+
+    void showPresetNameAgain() noexcept override
+    {
+        if (presets() != nullptr)
+            presets()->presetDisplayDirty = true;
+    }
+
+    void showPresetMenu() override
+    {
+        if (presets() != nullptr)
+            presets()->loadFromPresetList();
+    }
+
+    bool loadAdjacentPreset (bool next) override { return presets() != nullptr && presets()->loadAdjacentPreset (next); }
+
+    void savePresetAs() override
+    {
+        if (presets() != nullptr)
+            presets()->savePreset();
+    }
+
+    void loadPresetFile() override
+    {
+        if (presets() != nullptr)
+            presets()->loadPreset();
+    }
+
+    juce::File getPresetFolder() const override
+    {
+        return presets() != nullptr && presets()->presetFolder != nullptr ? *presets()->presetFolder : juce::File();
+    }
+
+    void alertPresetFolderMissing() override
+    {
+        if (presets() != nullptr)
+            presets()->alertPresetFolderDoesNotExist();
+    }
+
+    int getCurrentSlot() const noexcept override { return owner.stateManager != nullptr ? owner.stateManager->getCurrentSlot() : 0; }
+
+    void switchSlot() override
+    {
+        if (owner.stateManager != nullptr)
+            owner.stateManager->switchSlot();
+    }
+
+    bool undo() override { return owner.stateManager != nullptr && owner.stateManager->undo(); }
+    bool redo() override { return owner.stateManager != nullptr && owner.stateManager->redo(); }
+
+    void attachDialogs (PresetUserInterface& dialogs) override
+    {
+        if (presets() != nullptr)
+            presets()->attachDialogs (dialogs);
+    }
+
+    void detachDialogs (PresetUserInterface& dialogs) override
+    {
+        if (presets() != nullptr)
+            presets()->detachDialogs (dialogs);
+    }
+
+private:
+    PresetManager* presets() const noexcept { return owner.presetManager.get(); }
+
+    PluginProcessorCommons& owner;
+};
+
 juce::AudioProcessor::BusesProperties PluginProcessorCommons::makeBuses (const AudioFXParameterDEF::DEFCommons& table)
 {
     BusesProperties buses;
@@ -20,7 +116,8 @@ juce::AudioProcessor::BusesProperties PluginProcessorCommons::makeBuses (const A
 PluginProcessorCommons::PluginProcessorCommons (AudioFXCommons* engine, AudioFXParameterDEF::DEFCommons* table)
     : juce::AudioProcessor (makeBuses (*table)),
       parameterDefinitions (table),
-      audioFX (engine)
+      audioFX (engine),
+      editorSide (std::make_unique<EditorSide> (*this))
 {
     audioFX->processor = this;
 
@@ -54,6 +151,11 @@ PluginProcessorCommons::~PluginProcessorCommons()
     parameterDefinitions.reset();
     stateManager.reset();
     presetManager.reset();
+}
+
+EditorConnection& PluginProcessorCommons::getEditorConnection() noexcept
+{
+    return *editorSide;
 }
 
 void PluginProcessorCommons::prepareToPlay (double sampleRate, int)
@@ -265,7 +367,7 @@ std::unique_ptr<juce::XmlElement> PluginProcessorCommons::createSettingsElement 
         if (p->type == Text)
             element->setAttribute (p->getName (AudioFXParameter::attributeNameLength), p->getTextValue());
         else
-            element->setAttribute (p->getName (AudioFXParameter::attributeNameLength), static_cast<double> (p->plainValue.load()));
+            element->setAttribute (p->getName (AudioFXParameter::attributeNameLength), static_cast<double> (p->getPlainValue()));
     }
     return element;
 }

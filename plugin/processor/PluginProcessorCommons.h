@@ -3,6 +3,7 @@
 #include "processor/AudioFXCommons.h"
 #include "processor/AudioFXParameter.h"
 #include "processor/AudioFXParameterDEF.h"
+#include "processor/EditorConnection.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -52,7 +53,7 @@ public:
     void runMuted (const std::function<void()>& change);
 
     virtual void mute (bool shouldMute) = 0;
-    virtual juce::String getProductSafeString() = 0;
+    virtual juce::String getProductSafeString() const = 0;
 
     // Parameter i of the table, in host order. Safe on any thread.
     AudioFXParameter* getParameterObject (int index) const noexcept
@@ -72,24 +73,26 @@ public:
         return parameterChangePending.load (std::memory_order_relaxed) && parameterChangePending.exchange (false, std::memory_order_acq_rel);
     }
 
-    std::unique_ptr<PresetManager> presetManager;
-    std::unique_ptr<StateManager> stateManager;
-    std::unique_ptr<AudioFXParameterDEF::DEFCommons> parameterDefinitions;
-    std::unique_ptr<AudioFXCommons> audioFX;
-    juce::AudioBuffer<float> bypassBuffer;
-    // The bypass crossfade lasts a tenth of a second (100 ms) at any sample rate.
-    static constexpr int32_t bypassCrossfadesPerSecond = 10;
-    int32_t crossfadePosition = 0;
-    int32_t crossfadeLength = 0;
-    bool firstBlock = true;
-    double lastSampleRate = 44100.0;
+    // What the editor may ask of this processor and have it do; as long-lived as the processor.
+    EditorConnection& getEditorConnection() noexcept;
 
-    // How long runMuted waits for the engine's mute fade.
-    int bulkChangeWaitMilliseconds = 20;
+    // The processor's parts, for the product's processor, the managers and the tests; the editor
+    // reaches none of them (it has the connection above). Null before the product's constructor
+    // has made the managers.
+    PresetManager* getPresetManager() const noexcept { return presetManager.get(); }
+    StateManager* getStateManager() const noexcept { return stateManager.get(); }
+    AudioFXCommons& getEngine() const noexcept { return *audioFX; }
 
     // Keeps host state calls and the message thread's preset, A/B and undo operations apart.
     // Never taken on the audio thread, never held while a dialog or menu is open.
-    juce::CriticalSection stateLock;
+    juce::CriticalSection& getStateLock() const noexcept { return stateLock; }
+
+    // How long runMuted waits for the engine's mute fade (20 ms; tests and tools that render
+    // without an audio thread wait for nothing).
+    void setBulkChangeWait (int milliseconds) noexcept { bulkChangeWaitMilliseconds = milliseconds; }
+
+    // The bypass crossfade lasts a tenth of a second (100 ms) at any sample rate.
+    static constexpr int32_t bypassCrossfadesPerSecond = 10;
 
 protected:
     // Creates the state manager and the preset manager and loads the factory default preset
@@ -97,10 +100,25 @@ protected:
     void createStateAndPresetManagers (const juce::File& presetFolderPath);
 
 private:
+    class EditorSide;
+
     static juce::AudioProcessor::BusesProperties makeBuses (const AudioFXParameterDEF::DEFCommons& table);
     void process (juce::AudioBuffer<float>& buffer, bool bypassed) noexcept;
     void processPiece (juce::AudioBuffer<float>& buffer, int offset, int numSamples, bool bypassed) noexcept;
     void mix (juce::AudioBuffer<float>& buffer, int offset, int numSamples, int direction) noexcept;
+
+    std::unique_ptr<PresetManager> presetManager;
+    std::unique_ptr<StateManager> stateManager;
+    std::unique_ptr<AudioFXParameterDEF::DEFCommons> parameterDefinitions;
+    std::unique_ptr<AudioFXCommons> audioFX;
+    std::unique_ptr<EditorSide> editorSide;
+    juce::AudioBuffer<float> bypassBuffer;
+    int32_t crossfadePosition = 0;
+    int32_t crossfadeLength = 0;
+    bool firstBlock = true;
+    double lastSampleRate = 44100.0;
+    int bulkChangeWaitMilliseconds = 20;
+    mutable juce::CriticalSection stateLock;
 
     std::vector<AudioFXParameter*> parameterObjects;
     // Up from the start, so the first block looks at every flag.

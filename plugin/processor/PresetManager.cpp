@@ -1,5 +1,6 @@
 #include "processor/PresetManager.h"
 
+#include "processor/ElementNames.h"
 #include "processor/FileReplacer.h"
 #include "processor/PluginProcessorCommons.h"
 #include "processor/StateManager.h"
@@ -44,7 +45,7 @@ void sortByName (juce::Array<juce::File>& files)
     });
 }
 
-// Until the editor puts its dialogs in place: nothing is shown, every question is cancelled.
+// While no editor lends its dialogs: nothing is shown, every question is cancelled.
 struct NoUserInterface : PresetUserInterface
 {
     void chooseFile (FileDialog, const juce::String&, const juce::File&, const juce::String&,
@@ -60,11 +61,13 @@ struct NoUserInterface : PresetUserInterface
     }
     void showAlert (const juce::String&, const juce::String&) override {}
 };
+
+NoUserInterface noUserInterface;
 }
 
 PresetManager::PresetManager (PluginProcessorCommons* owner, const juce::File& presetFolderPath)
     : processor (owner),
-      userInterface (std::make_unique<NoUserInterface>())
+      userInterface (&noUserInterface)
 {
     if (presetFolderPath == juce::File() || ! presetFolderPath.isDirectory())
         return;
@@ -83,10 +86,10 @@ PresetManager::PresetManager (PluginProcessorCommons* owner, const juce::File& p
 
 PresetManager::~PresetManager() = default;
 
-void PresetManager::setUserInterface (std::unique_ptr<PresetUserInterface> newInterface)
+void PresetManager::detachDialogs (PresetUserInterface& dialogs) noexcept
 {
-    if (newInterface != nullptr)
-        userInterface = std::move (newInterface);
+    if (userInterface == &dialogs)
+        userInterface = &noUserInterface;
 }
 
 void PresetManager::alertPresetFolderDoesNotExist()
@@ -115,7 +118,7 @@ bool PresetManager::savePresetTo (const juce::File& target)
 {
     std::unique_ptr<juce::XmlElement> element;
     {
-        const juce::ScopedLock lock (processor->stateLock);
+        const juce::ScopedLock lock (processor->getStateLock());
         element = processor->createSettingsElement (false);
     }
 
@@ -128,7 +131,7 @@ bool PresetManager::savePresetTo (const juce::File& target)
         return false;
     }
 
-    const juce::ScopedLock lock (processor->stateLock);
+    const juce::ScopedLock lock (processor->getStateLock());
     setCurrentPresetPath (target.getFullPathName());
     presetDisplayDirty = true;
     return true;
@@ -158,7 +161,7 @@ bool PresetManager::loadPresetFrom (const juce::File& file)
     if (! processor->isSettingsElement (element.get()))
         return false;
 
-    const juce::ScopedLock lock (processor->stateLock);
+    const juce::ScopedLock lock (processor->getStateLock());
     processor->runMuted ([&]
     {
         setCurrentPresetPath (file.getFullPathName());
@@ -175,14 +178,14 @@ void PresetManager::setCurrentPresetPath (const juce::String& path)
     if (! file.existsAsFile())
         return;
 
-    const juce::ScopedLock lock (processor->stateLock);
-    const int slot = processor->stateManager != nullptr ? processor->stateManager->getCurrentSlot() : 0;
+    const juce::ScopedLock lock (processor->getStateLock());
+    const int slot = processor->getStateManager() != nullptr ? processor->getStateManager()->getCurrentSlot() : 0;
     currentPresetPaths[slot] = path;
 }
 
 juce::String PresetManager::getCurrentPresetPath (int slot) const
 {
-    const juce::ScopedLock lock (processor->stateLock);
+    const juce::ScopedLock lock (processor->getStateLock());
     return slot == 0 || slot == 1 ? currentPresetPaths[slot] : juce::String();
 }
 
@@ -191,8 +194,8 @@ bool PresetManager::refreshPresetDisplay (juce::String& nameToShow)
     if (! presetDisplayDirty.load())
         return false;
 
-    const juce::ScopedLock lock (processor->stateLock);
-    const int slot = processor->stateManager != nullptr ? processor->stateManager->getCurrentSlot() : 0;
+    const juce::ScopedLock lock (processor->getStateLock());
+    const int slot = processor->getStateManager() != nullptr ? processor->getStateManager()->getCurrentSlot() : 0;
     const auto& path = currentPresetPaths[slot];
     currentPresetFile = std::make_unique<juce::File> (juce::File::isAbsolutePath (path) ? juce::File (path) : juce::File());
     presetDisplayDirty = false;
@@ -204,17 +207,17 @@ void PresetManager::receive (ParamStructType* record)
 {
     if (record == nullptr)
         return;
-    if (record->elementName == "save preset")
+    if (record->elementName == ElementNames::savePreset)
         savePreset();
-    if (record->elementName == "load preset")
+    if (record->elementName == ElementNames::loadPreset)
         loadPreset();
-    if (record->elementName == "presetDisplay")
+    if (record->elementName == ElementNames::presetName)
         loadFromPresetList();
 }
 
 void PresetManager::buildPresetMenu (juce::PopupMenu& menu, juce::Array<juce::String>& paths)
 {
-    const bool inB = processor->stateManager != nullptr && processor->stateManager->getCurrentSlot() == 1;
+    const bool inB = processor->getStateManager() != nullptr && processor->getStateManager()->getCurrentSlot() == 1;
     menu.addItem (copyItemId, inB ? "Copy from A" : "Copy from B", true, false);
     menu.addSeparator();
 
@@ -250,8 +253,8 @@ void PresetManager::loadPresetListChoice (int id, const juce::Array<juce::String
 {
     if (id == copyItemId)
     {
-        if (processor->stateManager != nullptr)
-            processor->stateManager->copyFromOtherSlot();
+        if (processor->getStateManager() != nullptr)
+            processor->getStateManager()->copyFromOtherSlot();
     }
     else if (id >= firstPresetItemId && id - 1 < paths.size() && juce::File::isAbsolutePath (paths[id - 1]))
     {

@@ -50,7 +50,7 @@ public:
     // group in name order; ids from nextId on, one entry in paths per id.
     static void fillPresetMenu (juce::PopupMenu* menu, juce::File& folder, juce::Array<juce::String>& paths, int& nextId);
 
-    // "save preset", "load preset" and "presetDisplay".
+    // The actions ElementNames::savePreset, loadPreset and presetName (the preset menu).
     void receive (ParamStructType* record) override;
 
     // The preset menu as loadFromPresetList shows it; paths[id - 1] is the file of item id.
@@ -69,8 +69,11 @@ public:
 
     juce::String getCurrentPresetPath (int slot) const;
 
-    void setUserInterface (std::unique_ptr<PresetUserInterface> newInterface);
-    PresetUserInterface& getUserInterface() noexcept { return *userInterface; }
+    // The dialogs the preset operations ask through (not owned): an editor's while it is open.
+    // Detaching dialogs that are not the attached ones changes nothing; without any, nothing
+    // is shown and every question is cancelled. Message thread.
+    void attachDialogs (PresetUserInterface& dialogs) noexcept { userInterface = &dialogs; }
+    void detachDialogs (PresetUserInterface& dialogs) noexcept;
 
     // The "*.xml" regular files of a folder in name order (ASCII letters compared without case).
     static juce::Array<juce::File> listPresetFiles (const juce::File& folder);
@@ -100,7 +103,7 @@ private:
                                 int& nextId, std::set<juce::String>& visited);
     void loadPresetListChoice (int id, const juce::Array<juce::String>& paths);
 
-    std::unique_ptr<PresetUserInterface> userInterface;
+    PresetUserInterface* userInterface;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (PresetManager)
     JUCE_DECLARE_NON_COPYABLE (PresetManager)

@@ -72,7 +72,7 @@ bool StateManager::setParam (const ParamStructType& record)
     if (index < 0 || index >= numParameters)
         return false;
 
-    const juce::ScopedLock lock (processor->stateLock);
+    const juce::ScopedLock lock (processor->getStateLock());
     auto action = std::make_unique<Action> (snapshots[currentSlot][(size_t) index], record, this);
     action->addListener (this);
     auto& history = *undoManagers[currentSlot];
@@ -106,7 +106,7 @@ void StateManager::applyRecord (const ParamStructType& record)
 
 void StateManager::switchSlot()
 {
-    const juce::ScopedLock lock (processor->stateLock);
+    const juce::ScopedLock lock (processor->getStateLock());
     for (int i = 0; i < numParameters; ++i)
         snapshots[currentSlot][(size_t) i] = liveRecord (i);
 
@@ -121,7 +121,7 @@ void StateManager::switchSlot()
 
 void StateManager::copyFromOtherSlot()
 {
-    const juce::ScopedLock lock (processor->stateLock);
+    const juce::ScopedLock lock (processor->getStateLock());
     processor->runMuted ([this]
     {
         for (const auto& record : snapshots[1 - currentSlot])
@@ -131,12 +131,12 @@ void StateManager::copyFromOtherSlot()
 
 bool StateManager::undo()
 {
-    const juce::ScopedLock lock (processor->stateLock);
+    const juce::ScopedLock lock (processor->getStateLock());
     return undoManagers[currentSlot]->undo();
 }
 
 bool StateManager::redo()
 {
-    const juce::ScopedLock lock (processor->stateLock);
+    const juce::ScopedLock lock (processor->getStateLock());
     return undoManagers[currentSlot]->redo();
 }

@@ -200,11 +200,11 @@ juce::String writePreview (const juce::File& artDir, float s, bool overlay, cons
         {
             const auto valueId = v.id == 36 ? 38 : v.id == 39 ? 41 : v.id == 42 ? 43 : v.id + 2;
             if (valueId == r.valueId)
-                drawGlyphs (g, fontStrip, v.readout, (float) r.text.right(), (float) r.text.y, s);
+                drawGlyphs (g, fontStrip, v.readout, (float) r.text().right(), (float) r.text().y, s);
         }
     for (const auto& r : readouts)
         if (r.valueId == 35)
-            drawGlyphs (g, fontStrip, "0.0 dB", (float) r.text.right(), (float) r.text.y, s);
+            drawGlyphs (g, fontStrip, "0.0 dB", (float) r.text().right(), (float) r.text().y, s);
 
     // The fader at 0 dB: one pixel per state from the bottom of the travel.
     const auto state = juce::roundToInt ((0.0f - faderMinDb) / (faderMaxDb - faderMinDb) * (float) (faderStates - 1));
@@ -266,8 +266,8 @@ juce::String writePreview (const juce::File& artDir, float s, bool overlay, cons
     g.drawText ("Wide Room", dev (s, presetName), juce::Justification::centred);
 
     const auto brand = load (artDir, "kwatlas.png");
-    drawFrame (g, brand, { brandLogoFrames.x, 0, brandLogoFrames.w, brandLogoFrames.h / 2 }, dev (s, 0.0f, 550.0f, 120.0f, 24.0f));
-    drawFrame (g, brand, { brandHelpFrames.x, 0, brandHelpFrames.w, brandHelpFrames.h / 2 }, dev (s, 946.0f, 550.0f, 24.0f, 24.0f));
+    drawFrame (g, brand, { brandLogoFrames.x, 0, brandLogoFrames.w, brandLogoFrames.h / 2 }, dev (s, brandLogo));
+    drawFrame (g, brand, { brandHelpFrames.x, 0, brandHelpFrames.w, brandHelpFrames.h / 2 }, dev (s, brandHelp));
 
     if (overlay)
     {

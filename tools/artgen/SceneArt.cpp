@@ -267,9 +267,11 @@ juce::Image drawBackground (int imageW, int imageH, float s)
     text (g, "OUT", Face::semiBold, smallCap * s, 0.3f, 918.0f * s, 123.0f * s, juce::Justification::centred, colour::legend);
 
     for (const auto& r : readouts)
-        recess (g, dev (s, (float) (r.text.x - wellPadX), (float) (r.text.y - wellPadY), (float) (r.text.w + 2 * wellPadX),
-                        (float) (r.text.h + 2 * wellPadY)),
+    {
+        const auto t = r.text();
+        recess (g, dev (s, (float) (t.x - wellPadX), (float) (t.y - wellPadY), (float) (t.w + 2 * wellPadX), (float) (t.h + 2 * wellPadY)),
                 s, 3.0f);
+    }
     drawLanes (g, s);
     return image;
 }

@@ -5,11 +5,10 @@
 #include "EditorCapture.h"
 #include "XvfbServer.h"
 
-#include "editor/GUI_DEF.h"
 #include "editor/PluginEditor.h"
-#include "dsp/AudioFX.h"
 #include "processor/PluginProcessor.h"
 #include "processor/PresetManager.h"
+#include "product/Product.h"
 
 #include <X11/Xlib.h>
 
@@ -47,7 +46,7 @@ bool shoot (PluginProcessor& processor, float scale, const juce::File& target)
 {
     juce::Desktop::getInstance().setGlobalScaleFactor (scale);
     auto* gui = new CapturingGUI();
-    std::unique_ptr<PluginEditor> editor (PluginEditor::create (processor, std::make_unique<GUI_DEF>(), std::unique_ptr<GUI> (gui)));
+    std::unique_ptr<PluginEditor> editor (Product::createEditor (processor, std::unique_ptr<GUI> (gui)));
     editor->addToDesktop (0);
     editor->setTopLeftPosition (0, 0);
     editor->setVisible (true);
@@ -118,10 +117,11 @@ int main (int argc, char** argv)
         // shows the preset that ships, whatever is installed.
         const juce::File presets (TAVRO_FACTORY_PRESETS);
         const auto wideRoom = presets.getChildFile ("Factory Presets/Wide Room.xml");
-        PluginProcessor processor (new AudioFX(), new AudioFXParameterDEF::DEF(), presets);
-        processor.bulkChangeWaitMilliseconds = 0;
+        const auto tavro = Product::createProcessor (presets);
+        auto& processor = *tavro;
+        processor.setBulkChangeWait (0);
         processor.prepareToPlay (48000.0, 512);
-        if (! wideRoom.existsAsFile() || ! processor.presetManager->loadPresetFrom (wideRoom))
+        if (! wideRoom.existsAsFile() || ! processor.getPresetManager()->loadPresetFrom (wideRoom))
         {
             std::fprintf (stderr, "the factory preset %s did not load\n", wideRoom.getFullPathName().toRawUTF8());
             result = 1;

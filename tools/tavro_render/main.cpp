@@ -1,6 +1,6 @@
 // Renders a short test signal through Tavro without a host or a display and says what it did.
-#include "dsp/AudioFX.h"
 #include "processor/PluginProcessor.h"
+#include "product/Product.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_events/juce_events.h>
@@ -18,7 +18,7 @@ int main (int argc, char** argv)
                                    : juce::File::getCurrentWorkingDirectory().getChildFile ("tavro-render.wav"));
 
     // Without a preset folder: what it renders never depends on the presets a user has installed.
-    auto processor = std::make_unique<PluginProcessor> (new AudioFX(), new AudioFXParameterDEF::DEF(), juce::File());
+    auto processor = Product::createProcessor (juce::File());
     processor->setRateAndBufferSizeDetails (rate, block);
     processor->prepareToPlay (rate, block);
 

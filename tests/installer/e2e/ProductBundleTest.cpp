@@ -13,6 +13,7 @@
 #include "InstallerModel.h"
 #include "KWBundleReader.h"
 
+#include "editor/NamedActions.h"
 #include "processor/ProductFolders.h"
 
 #include <gtest/gtest.h>
@@ -170,14 +171,18 @@ TEST_F(ProductBundleTest, InstallsEveryComponentAndTheUserGetsThePresetsAndTheMa
     tavrotest::expectFactoryPresetsWorkFor(folders, juce::File(presetFolder(home)));
 
     // "Open Manual..." hands the installed manual to the desktop's opener.
-    guitest::Runtime rt;
-    const juce::File installed = ProductFolders::manualFile(rt.plugin.processor->getName(), juce::File(root));
+    guitest::Plugin plugin;
+    auto opened = std::make_shared<guitest::FakeDesktop::State>();
+    guitest::FakeDesktop desktop(opened);
+    NamedActions actions(plugin.processor->getEditorConnection(), [&]() -> GUIDesktop& { return desktop; }, [](Views) {},
+                         [] { return Views::Main; });
+    const juce::File installed = ProductFolders::manualFile(plugin.processor->getName(), juce::File(root));
     ASSERT_EQ(installed.getFullPathName().toStdString(), manual);
-    rt.gui->manualFile = installed;
-    rt.gui->helpMenuItemChosen(1);
-    ASSERT_EQ(rt.desktop->opened.size(), 1u);
-    EXPECT_EQ(juce::URL(rt.desktop->opened[0]).getLocalFile(), installed);
-    EXPECT_TRUE(rt.desktop->alerts.empty());
+    actions.manualFile = installed;
+    actions.helpMenuChosen(NamedActions::openManualItem);
+    ASSERT_EQ(opened->opened.size(), 1u);
+    EXPECT_EQ(juce::URL(opened->opened[0]).getLocalFile(), installed);
+    EXPECT_TRUE(opened->alerts.empty());
 }
 
 TEST_F(ProductBundleTest, APresetTheUserChangedSurvivesAReinstall)

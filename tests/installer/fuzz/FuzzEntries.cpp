@@ -62,12 +62,12 @@ bool isTemporary(const std::string& path)
 // An exact-size heap copy with its digest fixed up, so that any read past the end is caught.
 struct ExactPackage
 {
-    ExactPackage(const uint8_t* data, size_t size)
-        : bytes(static_cast<unsigned char*>(std::malloc(size == 0 ? 1 : size))), size(size)
+    ExactPackage(const uint8_t* data, size_t length)
+        : bytes(static_cast<unsigned char*>(std::malloc(length == 0 ? 1 : length))), size(length)
     {
-        if (size > 0)
-            std::memcpy(bytes, data, size);
-        fixDigest(bytes, size);
+        if (length > 0)
+            std::memcpy(bytes, data, length);
+        fixDigest(bytes, length);
     }
     ~ExactPackage() { std::free(bytes); }
     ExactPackage(const ExactPackage&) = delete;

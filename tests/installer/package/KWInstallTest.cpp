@@ -332,7 +332,7 @@ namespace
 class SmallFileSystem
 {
 public:
-    SmallFileSystem(const std::string& at, unsigned long flags, const char* options) : at(at)
+    SmallFileSystem(const std::string& folder, unsigned long flags, const char* options) : at(folder)
     {
         mkdir(at.c_str(), 0755);
         mounted = mount("tmpfs", at.c_str(), "tmpfs", flags, options) == 0;
@@ -381,42 +381,42 @@ TEST_F(Install, ErrorTextsSayWhy)
         {"a read-only root", [](const std::string&, const std::string&, const std::string&) {},
          "Couldn't create directory.", "/" + folder + ": Read-only file system", "size=64k", MS_RDONLY},
         {"a file on the way",
-         [](const std::string& root, const std::string&, const std::string& way) { writeBytes(root + "/" + way, bytesOf("file")); },
+         [](const std::string& top, const std::string&, const std::string& way) { writeBytes(top + "/" + way, bytesOf("file")); },
          "Couldn't create directory.", "/" + folder + ": Not a directory"},
         {"a folder everybody may write on the way",
-         [](const std::string& root, const std::string&, const std::string& way) {
-             ASSERT_EQ(mkdir((root + "/" + way).c_str(), 0755), 0);
-             ASSERT_EQ(chmod((root + "/" + way).c_str(), 0777), 0);
+         [](const std::string& top, const std::string&, const std::string& way) {
+             ASSERT_EQ(mkdir((top + "/" + way).c_str(), 0755), 0);
+             ASSERT_EQ(chmod((top + "/" + way).c_str(), 0777), 0);
          },
          "Couldn't create directory.", "/" + folder + ": Writable by other users"},
         {"a link of another user on the way",
-         [](const std::string& root, const std::string&, const std::string& way) {
-             ASSERT_EQ(mkdir((root + "/elsewhere").c_str(), 0755), 0);
-             ASSERT_EQ(symlink("elsewhere", (root + "/" + way).c_str()), 0);
-             ASSERT_EQ(lchown((root + "/" + way).c_str(), otherUser, otherUser), 0);
+         [](const std::string& top, const std::string&, const std::string& way) {
+             ASSERT_EQ(mkdir((top + "/elsewhere").c_str(), 0755), 0);
+             ASSERT_EQ(symlink("elsewhere", (top + "/" + way).c_str()), 0);
+             ASSERT_EQ(lchown((top + "/" + way).c_str(), otherUser, otherUser), 0);
          },
          "Couldn't create directory.", "/" + folder + ": A link of another user"},
         {"a file where the package's folder belongs",
-         [](const std::string& root, const std::string& f, const std::string&) {
-             ASSERT_TRUE(KWWIDataHelper::mkdirRecursive(root + "/" + f, 0755));
-             writeBytes(root + "/" + f + "/Tavro.vst3", bytesOf("file"));
+         [](const std::string& top, const std::string& f, const std::string&) {
+             ASSERT_TRUE(KWWIDataHelper::mkdirRecursive(top + "/" + f, 0755));
+             writeBytes(top + "/" + f + "/Tavro.vst3", bytesOf("file"));
          },
          "Couldn't set file attributes", "/" + folder + "/Tavro.vst3: Not a directory"},
         {"a link where the package's folder belongs",
-         [](const std::string& root, const std::string& f, const std::string&) {
-             ASSERT_TRUE(KWWIDataHelper::mkdirRecursive(root + "/" + f + "/elsewhere", 0755));
-             ASSERT_EQ(symlink("elsewhere", (root + "/" + f + "/Tavro.vst3").c_str()), 0);
+         [](const std::string& top, const std::string& f, const std::string&) {
+             ASSERT_TRUE(KWWIDataHelper::mkdirRecursive(top + "/" + f + "/elsewhere", 0755));
+             ASSERT_EQ(symlink("elsewhere", (top + "/" + f + "/Tavro.vst3").c_str()), 0);
          },
          "Couldn't set file attributes", "/" + folder + "/Tavro.vst3: Is a symbolic link"},
         {"the package's folder of another user",
-         [](const std::string& root, const std::string& f, const std::string&) {
-             ASSERT_TRUE(KWWIDataHelper::mkdirRecursive(root + "/" + f + "/Tavro.vst3", 0755));
-             ASSERT_EQ(chown((root + "/" + f + "/Tavro.vst3").c_str(), otherUser, otherUser), 0);
+         [](const std::string& top, const std::string& f, const std::string&) {
+             ASSERT_TRUE(KWWIDataHelper::mkdirRecursive(top + "/" + f + "/Tavro.vst3", 0755));
+             ASSERT_EQ(chown((top + "/" + f + "/Tavro.vst3").c_str(), otherUser, otherUser), 0);
          },
          "Couldn't create directory.", "/" + folder + "/Tavro.vst3: Belongs to another user"},
         {"a folder where a file belongs",
-         [](const std::string& root, const std::string& f, const std::string&) {
-             ASSERT_TRUE(KWWIDataHelper::mkdirRecursive(root + "/" + f + "/Tavro.vst3/bin", 0755));
+         [](const std::string& top, const std::string& f, const std::string&) {
+             ASSERT_TRUE(KWWIDataHelper::mkdirRecursive(top + "/" + f + "/Tavro.vst3/bin", 0755));
          },
          "Couldn't write file.", "/" + folder + "/Tavro.vst3/bin: Is a directory"},
         {"a full disk", [](const std::string&, const std::string&, const std::string&) {},

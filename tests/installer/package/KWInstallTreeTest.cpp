@@ -423,12 +423,12 @@ TEST_F(Install, DeepTreesAreWalkedInLinearTime)
     EXPECT_LE(mostDescriptors - descriptorsBefore, depth / 32 + 40);
 
     // Back up to a level that is not kept open, then on again.
-    const size_t before = tree.foldersOpened();
+    const size_t openedBefore = tree.foldersOpened();
     const std::string partWay = path.substr(0, 2 * 1000 - 1); // 1000 folders deep
     ASSERT_EQ(tree.writeFile(partWay + "/g", reinterpret_cast<const unsigned char*>("g"), 1, 0644),
               KWInstallTree::WriteResult::written)
         << tree.reason();
-    EXPECT_LE(tree.foldersOpened() - before, 32u);
+    EXPECT_LE(tree.foldersOpened() - openedBefore, 32u);
     EXPECT_EQ(readText(root + "/deep/" + partWay + "/g"), "g");
 }
 

@@ -2,6 +2,7 @@
 
 #include "dsp/AudioFX.h"
 #include "processor/PluginProcessor.h"
+#include "product/Product.h"
 
 #include "PreparedProcessor.h"
 
@@ -103,8 +104,8 @@ double clickResidual (const std::vector<float>& x, double w, size_t from, size_t
 
 TEST (AudioFXEngine, FactoryBuildsTheRealEngine)
 {
-    std::unique_ptr<PluginProcessor> p (PluginProcessor::create());
-    EXPECT_NE (dynamic_cast<AudioFX*> (p->audioFX.get()), nullptr);
+    std::unique_ptr<PluginProcessor> p (Product::createProcessor().release());
+    EXPECT_NE (dynamic_cast<AudioFX*> (&p->getEngine()), nullptr);
 }
 
 TEST (AudioFXEngine, ParameterIndicesNameTheTableRows)
@@ -275,7 +276,7 @@ TEST (AudioFXEngine, MonoInput)
     std::vector<float> x = sine (500, 44100, 22050), l, r;
     e.run (x, x, l, r);
     EXPECT_TRUE (allFinite (l) && allFinite (r));
-    EXPECT_EQ (e.engine->getPeak (AudioFXCommons::inputLeft), e.engine->getPeak (AudioFXCommons::inputRight));
+    EXPECT_EQ (e.engine->getPeak (Peak::inputLeft), e.engine->getPeak (Peak::inputRight));
     EXPECT_NEAR (e.engine->getSmoother (P::tilt, 0).target, 1.0f, 1e-6);
     EXPECT_NEAR (e.engine->getSmoother (P::tilt, 1).target, 1.0f, 1e-6);
     EXPECT_GT (peak (l, 11025), 0.1f);
@@ -356,10 +357,10 @@ TEST (AudioFXEngine, PeaksMeasureMagnitude)
     e.engine->takePeak (0);
     std::vector<float> neg (4410, -0.5f), l, r;
     e.run (neg, neg, l, r);
-    EXPECT_NEAR (e.engine->takePeak (AudioFXCommons::inputLeft), 0.5f, 1e-4);
-    EXPECT_NEAR (e.engine->takePeak (AudioFXCommons::inputRight), 0.5f, 1e-4);
-    EXPECT_GT (e.engine->takePeak (AudioFXCommons::outputLeft), 0.1f);
-    EXPECT_EQ (e.engine->takePeak (AudioFXCommons::outputLeft), 0.0f);
+    EXPECT_NEAR (e.engine->takePeak (Peak::inputLeft), 0.5f, 1e-4);
+    EXPECT_NEAR (e.engine->takePeak (Peak::inputRight), 0.5f, 1e-4);
+    EXPECT_GT (e.engine->takePeak (Peak::outputLeft), 0.1f);
+    EXPECT_EQ (e.engine->takePeak (Peak::outputLeft), 0.0f);
 }
 
 TEST (AudioFXEngine, ColourFiltersFollowTheSampleRate)

@@ -223,7 +223,7 @@ TEST (GeneratedArtwork, SpeakersFaceTheirListenerAllAlongTheirPaths)
     namespace AL = ArtworkLayout;
     const auto& def = definition();
     const auto subs = guidef::drawnSubImages (def);
-    for (const auto& strip : def.filmStripDefs)
+    for (const auto& strip : def.definitionsOf<FilmStripImage2D>())
     {
         const auto sub = *std::find_if (subs.begin(), subs.end(), [&] (auto& s) { return s.owner == strip.name; });
         const auto& atlas = guidef::image (sub.pair, true);

@@ -1,6 +1,8 @@
 // The product editor on the product's definition, drawn in an X server of the test's own.
 #include "EditorTestRig.h"
 
+#include "editor/GUI_DEF.h"
+
 #include <set>
 
 using namespace editortest;
@@ -16,11 +18,11 @@ std::map<int, int> parameterOfEachElement (const GUI_DEFCommons& def)
 {
     std::map<int, int> bound;
     def.forEachRecord ([&] (const CommonDef& r) { bound[r.id] = -1; });
-    for (const auto& d : def.sliderDefs)
+    for (const auto& d : def.definitionsOf<Slider2D>())
         bound[d.id] = d.audioParameterIndex;
-    for (const auto& d : def.buttonDefs)
+    for (const auto& d : def.definitionsOf<Button2D>())
         bound[d.id] = d.audioParameterIndex;
-    for (const auto& d : def.textfieldDefs)
+    for (const auto& d : def.definitionsOf<Textfield2D>())
         bound[d.id] = d.audioParameterIndex;
     return bound;
 }
@@ -124,11 +126,11 @@ TEST (EditorDisplays, MetersSpeakersPresetNameAndSlotFollowTheProcessor)
     OpenEditor open (plugin.processor);
     ASSERT_TRUE (open.waitReady (2));
     auto& gui = *open.gui;
-    auto& engine = *plugin.processor.audioFX;
+    auto& engine = plugin.processor.getEngine();
 
     // A peak above full scale on the left input fills its bar and lights its clip mark in one
     // tick; the engine's peak is taken. The right input stays below full scale.
-    ASSERT_EQ (gui.levelmeterElements.size(), 4u);
+    ASSERT_EQ (gui.elementsOf<Levelmeter2D>().size(), 4u);
     plugin.processor.prepareToPlay (48000.0, 256);
     juce::AudioBuffer<float> loud (2, 256);
     for (int i = 0; i < 256; ++i)
@@ -139,9 +141,9 @@ TEST (EditorDisplays, MetersSpeakersPresetNameAndSlotFollowTheProcessor)
     juce::MidiBuffer midi;
     plugin.processor.processBlock (loud, midi);
     ASSERT_TRUE (open.waitTicks (1));
-    auto& left = *gui.levelmeterElements[0];
-    auto& right = *gui.levelmeterElements[1];
-    EXPECT_EQ (engine.getPeak (AudioFXCommons::inputLeft), 0.0f);
+    auto& left = *gui.elementsOf<Levelmeter2D>()[0];
+    auto& right = *gui.elementsOf<Levelmeter2D>()[1];
+    EXPECT_EQ (engine.getPeak (Peak::inputLeft), 0.0f);
     EXPECT_EQ (left.getClipMarkAlpha(), 1.0f);
     EXPECT_EQ (right.getClipMarkAlpha(), 0.0f);
     EXPECT_LT (left.level, 1.0f) << "falls back after it was shown";
@@ -154,27 +156,27 @@ TEST (EditorDisplays, MetersSpeakersPresetNameAndSlotFollowTheProcessor)
     plugin.param (panIndex).setValueNotifyingHost (0.5f);
     plugin.param (wetGainIndex).setValueNotifyingHost (1.0f);
     ASSERT_TRUE (open.waitTicks (1));
-    ASSERT_EQ (gui.filmStripElements.size(), 16u);
+    ASSERT_EQ (gui.elementsOf<FilmStripImage2D>().size(), 16u);
     const auto expected = SpeakerAnimation::compute (gui.readSpeakerInputs());
     for (size_t k = 0; k < 16; ++k)
     {
-        EXPECT_EQ (gui.filmStripElements[k]->position, expected.positions[k]) << "speaker " << k + 1;
+        EXPECT_EQ (gui.elementsOf<FilmStripImage2D>()[k]->position, expected.positions[k]) << "speaker " << k + 1;
         if (k >= 2)
         {
-            EXPECT_EQ (gui.filmStripElements[k]->alpha, expected.opacities[k]) << "speaker " << k + 1;
+            EXPECT_EQ (gui.elementsOf<FilmStripImage2D>()[k]->alphaGL, expected.opacities[k]) << "speaker " << k + 1;
         }
     }
-    EXPECT_EQ (gui.filmStripElements[0]->position, 0.5f);
-    EXPECT_EQ (gui.filmStripElements[2]->alpha, 1.0f);
+    EXPECT_EQ (gui.elementsOf<FilmStripImage2D>()[0]->position, 0.5f);
+    EXPECT_EQ (gui.elementsOf<FilmStripImage2D>()[2]->alphaGL, 1.0f);
     plugin.param (panDryBypassIndex).setValueNotifyingHost (1.0f);
     ASSERT_TRUE (open.waitTicks (1));
-    EXPECT_EQ (gui.filmStripElements[0]->position, 0.0f);
-    EXPECT_EQ (gui.filmStripElements[1]->position, 1.0f);
+    EXPECT_EQ (gui.elementsOf<FilmStripImage2D>()[0]->position, 0.0f);
+    EXPECT_EQ (gui.elementsOf<FilmStripImage2D>()[1]->position, 1.0f);
 
     // The preset name follows loads and slots; the A/B button shows the slot on every tick.
     ASSERT_NE (gui.getPresetLabel(), nullptr);
     ASSERT_NE (gui.getSlotButton(), nullptr);
-    ASSERT_TRUE (plugin.processor.presetManager->loadPresetFrom (night));
+    ASSERT_TRUE (plugin.processor.getPresetManager()->loadPresetFrom (night));
     ASSERT_TRUE (open.waitTicks (1));
     EXPECT_EQ (gui.getPresetLabel()->label.getText(), juce::String ("Night"));
     EXPECT_EQ (gui.getSlotButton()->value, 0.0f);
@@ -184,12 +186,12 @@ TEST (EditorDisplays, MetersSpeakersPresetNameAndSlotFollowTheProcessor)
     ab.value = 0.0f; // not read
     gui.receive (&ab);
     ASSERT_TRUE (open.waitTicks (1));
-    EXPECT_EQ (plugin.processor.stateManager->getCurrentSlot(), 1);
+    EXPECT_EQ (plugin.processor.getStateManager()->getCurrentSlot(), 1);
     EXPECT_EQ (gui.getSlotButton()->value, 1.0f);
     EXPECT_EQ (gui.getPresetLabel()->label.getText(), juce::String()) << "nothing loaded in slot B";
 
     // A switch made elsewhere shows too.
-    plugin.processor.stateManager->switchSlot();
+    plugin.processor.getStateManager()->switchSlot();
     ASSERT_TRUE (open.waitTicks (1));
     EXPECT_EQ (gui.getSlotButton()->value, 0.0f);
     EXPECT_EQ (gui.getPresetLabel()->label.getText(), juce::String ("Night"));
@@ -200,7 +202,7 @@ TEST (EditorDisplays, ReopenedEditorShowsTheSlotAndThePresetOfItsTime)
     Plugin plugin;
     const auto first = plugin.tree.write ("Presets/First.xml", statetest::presetDocument ({ { "gain", 1.0f } }));
     const auto second = plugin.tree.write ("Presets/Second.xml", statetest::presetDocument ({ { "gain", -1.0f } }));
-    ASSERT_TRUE (plugin.processor.presetManager->loadPresetFrom (first));
+    ASSERT_TRUE (plugin.processor.getPresetManager()->loadPresetFrom (first));
     {
         OpenEditor open (plugin.processor);
         ASSERT_TRUE (open.waitReady (2));
@@ -209,18 +211,18 @@ TEST (EditorDisplays, ReopenedEditorShowsTheSlotAndThePresetOfItsTime)
         EXPECT_EQ (open.gui->getPresetLabel()->label.getText(), juce::String ("First"));
     }
     // Changes while the editor is closed.
-    plugin.processor.stateManager->switchSlot();
-    ASSERT_TRUE (plugin.processor.presetManager->loadPresetFrom (second));
+    plugin.processor.getStateManager()->switchSlot();
+    ASSERT_TRUE (plugin.processor.getPresetManager()->loadPresetFrom (second));
     juce::String ignored;
-    plugin.processor.presetManager->refreshPresetDisplay (ignored); // the flag is down when the editor opens
+    plugin.processor.getPresetManager()->refreshPresetDisplay (ignored); // the flag is down when the editor opens
 
     OpenEditor open (plugin.processor);
     ASSERT_TRUE (open.waitReady (1));
     EXPECT_EQ (open.gui->getSlotButton()->value, 1.0f);
     EXPECT_EQ (open.gui->getPresetLabel()->label.getText(), juce::String ("Second"));
     // The controls show the values the processor kept.
-    ASSERT_FALSE (open.gui->sliderElements.empty());
-    const auto& gain = *open.gui->sliderElements.front();
+    ASSERT_FALSE (open.gui->elementsOf<Slider2D>().empty());
+    const auto& gain = *open.gui->elementsOf<Slider2D>().front();
     EXPECT_NEAR (gain.value, plugin.param (gainIndex).getValue(), 1e-6f);
 }
 
@@ -269,7 +271,7 @@ TEST (EditorHostQueries, HighlightMarksExactlyTheControlsOfItsParameter)
 
     // The signal lanes pulse on their own: what changes there says nothing.
     juce::RectangleList<int> moving;
-    for (const auto& lane : def.signalLaneDefs)
+    for (const auto& lane : def.definitionsOf<SignalLane2D>())
         moving.add (lane.bounds.toNearestInt().expanded (2));
 
     struct Case
@@ -368,8 +370,8 @@ TEST (EditorLifetime, OpensAndClosesFiftyTimesWhileTheProcessorLivesOn)
     {
         OpenEditor open (plugin.processor);
         ASSERT_TRUE (open.waitReady (1)) << "cycle " << cycle;
-        ASSERT_FALSE (open.gui->sliderElements.empty());
-        EXPECT_NEAR (open.gui->sliderElements.front()->value, 0.8f, 1e-6f);
+        ASSERT_FALSE (open.gui->elementsOf<Slider2D>().empty());
+        EXPECT_NEAR (open.gui->elementsOf<Slider2D>().front()->value, 0.8f, 1e-6f);
         // The processor keeps rendering while the editor comes and goes.
         buffer.clear();
         plugin.processor.processBlock (buffer, midi);

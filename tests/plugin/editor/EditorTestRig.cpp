@@ -26,18 +26,18 @@ juce::Range<float> reach (size_t speaker)
 juce::RectangleList<int> coveredAreas (const GUI_DEFCommons& def)
 {
     std::set<int> strips;
-    for (const auto& strip : def.filmStripDefs)
+    for (const auto& strip : def.definitionsOf<FilmStripImage2D>())
         strips.insert (strip.id);
     juce::RectangleList<int> covered;
     def.forEachRecord ([&] (const CommonDef& r)
     {
-        const bool main = std::find (r.views.begin(), r.views.end(), (int32_t) Views::Main) != r.views.end();
-        if (main && r.id != def.imageDefs.front().id && strips.count (r.id) == 0)
+        const bool main = std::find (r.views.begin(), r.views.end(), Views::Main) != r.views.end();
+        if (main && r.id != def.definitionsOf<Image2D>().front().id && strips.count (r.id) == 0)
             covered.add (r.bounds.getSmallestIntegerContainer().expanded (4));
     });
-    for (size_t k = 0; k < def.filmStripDefs.size(); ++k)
+    for (size_t k = 0; k < def.definitionsOf<FilmStripImage2D>().size(); ++k)
     {
-        const auto& strip = def.filmStripDefs[k];
+        const auto& strip = def.definitionsOf<FilmStripImage2D>()[k];
         if (! strip.statePlacement)
             continue;
         const int n = std::max (2, strip.stateCount);
@@ -57,7 +57,7 @@ juce::RectangleList<int> coveredAreas (const GUI_DEFCommons& def)
 
 juce::Image backgroundImage (const GUI_DEFCommons& def, bool highResolution)
 {
-    const int pair = def.imageDefs.front().imageIndex;
+    const int pair = def.definitionsOf<Image2D>().front().imageIndex;
     const auto& atlas = def.atlasDefs[(size_t) (2 * pair + (highResolution ? 0 : 1))];
     return juce::ImageFileFormat::loadFrom (atlas.imageData, (size_t) atlas.dataSize);
 }
@@ -66,7 +66,7 @@ juce::Image backgroundImage (const GUI_DEFCommons& def, bool highResolution)
 std::vector<juce::Point<int>> backgroundAnchors (const GUI_DEFCommons& def)
 {
     const auto covered = coveredAreas (def);
-    const auto canvas = def.imageDefs.front().bounds.toNearestInt();
+    const auto canvas = def.definitionsOf<Image2D>().front().bounds.toNearestInt();
     std::vector<juce::Point<int>> free;
     for (int y = canvas.getY() + 6; y < canvas.getBottom() - 6; y += 17)
         for (int x = canvas.getX() + 6; x < canvas.getRight() - 6; x += 23)
@@ -94,6 +94,6 @@ std::vector<juce::Point<int>> backgroundAnchors (const GUI_DEFCommons& def)
 
 bool isFreeBackground (const GUI_DEFCommons& def, juce::Point<int> point)
 {
-    return def.imageDefs.front().bounds.contains (point.toDouble()) && ! coveredAreas (def).containsPoint (point);
+    return def.definitionsOf<Image2D>().front().bounds.contains (point.toDouble()) && ! coveredAreas (def).containsPoint (point);
 }
 } // namespace editortest

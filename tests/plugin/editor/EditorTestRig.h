@@ -3,14 +3,13 @@
 #include "EditorCapture.h"
 #include "FrameChecks.h"
 
-#include "dsp/AudioFX.h"
-#include "editor/GUI_DEF.h"
 #include "editor/PluginEditor.h"
 #include "editor/SpeakerAnimation.h"
 #include "processor/PluginProcessor.h"
 #include "processor/PresetManager.h"
 #include "processor/StateManager.h"
 #include "processor/StateTestRig.h"
+#include "product/Product.h"
 
 #include <gtest/gtest.h>
 
@@ -22,23 +21,24 @@ namespace editortest
 // The product's processor on its engine, with a preset folder of its own.
 struct Plugin
 {
-    Plugin() : processor (new AudioFX(), new AudioFXParameterDEF::DEF(), tree.presets)
+    Plugin() : product (Product::createProcessor (tree.presets)), processor (*product)
     {
-        processor.bulkChangeWaitMilliseconds = 0;
+        processor.setBulkChangeWait (0);
     }
 
     AudioFXParameter& param (int index) { return *processor.getParameterObject (index); }
 
     statetest::TempTree tree;
-    PluginProcessor processor;
+    std::unique_ptr<PluginProcessor> product;
+    PluginProcessor& processor;
 };
 
 // The editor open on the desktop, as a host shows it.
 struct OpenEditor
 {
-    explicit OpenEditor (PluginProcessorCommons& processor, int framesToKeep = 0)
+    explicit OpenEditor (PluginProcessor& processor, int framesToKeep = 0)
         : gui (new CapturingGUI (framesToKeep)),
-          editor (PluginEditor::create (processor, std::make_unique<GUI_DEF>(), std::unique_ptr<GUI> (gui)))
+          editor (Product::createEditor (processor, std::unique_ptr<GUI> (gui)))
     {
         editor->addToDesktop (0);
         editor->setTopLeftPosition (10, 10);

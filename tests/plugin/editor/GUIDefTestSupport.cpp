@@ -32,7 +32,7 @@ std::vector<SubImage> drawnSubImages (const GUI_DEFCommons& def)
     auto add = [&] (const CommonDef& d, size_t i, int frames, int perColumn, bool halve) {
         if (d.areas[i].isEmpty())
             return; // an element that only takes clicks draws nothing
-        subs.push_back ({ d.imageIndex, d.textureRects[i], (FilmStripMode) d.filmStripModes[juce::jmin (i, d.filmStripModes.size() - 1)],
+        subs.push_back ({ d.imageIndex, d.textureRects[i], d.filmStripModes[juce::jmin (i, d.filmStripModes.size() - 1)],
                           frames, perColumn, halve, d.name });
     };
     auto highlight = [&] (const CommonDef& d, int pair, juce::Rectangle<float> rect) {
@@ -40,27 +40,27 @@ std::vector<SubImage> drawnSubImages (const GUI_DEFCommons& def)
             subs.push_back ({ pair, rect, FilmStripMode::None, 1, 1, true, d.name + " highlight" });
     };
 
-    for (auto& d : def.imageDefs)
+    for (auto& d : def.definitionsOf<Image2D>())
         add (d, 0, 1, 1, true);
-    for (auto& d : def.buttonDefs)
+    for (auto& d : def.definitionsOf<Button2D>())
     {
-        const auto four = d.buttonType != (int32_t) ButtonType::Toggle && d.buttonType != (int32_t) ButtonType::Momentary;
+        const auto four = d.buttonType != ButtonType::Toggle && d.buttonType != ButtonType::Momentary;
         add (d, 0, four ? 4 : 2, four ? 4 : 2, true);
         highlight (d, d.highlightImageIndex, d.highlightTextureRect);
     }
-    for (auto& d : def.sliderDefs)
+    for (auto& d : def.definitionsOf<Slider2D>())
     {
         add (d, 0, d.frameCount, d.framesPerColumn, true);
         highlight (d, d.highlightImageIndex, d.highlightTextureRect);
     }
-    for (auto& d : def.textfieldDefs)
+    for (auto& d : def.definitionsOf<Textfield2D>())
         subs.push_back ({ d.imageIndex, d.textureRects[0], FilmStripMode::Rows, d.glyphCount, d.glyphCount, true, d.name });
-    for (auto& d : def.levelmeterDefs)
+    for (auto& d : def.definitionsOf<Levelmeter2D>())
         for (size_t i = 0; i < d.areas.size(); ++i)
             add (d, i, 1, 1, true);
-    for (auto& d : def.signalLaneDefs)
+    for (auto& d : def.definitionsOf<SignalLane2D>())
         add (d, 0, 1, 1, true);
-    for (auto& d : def.filmStripDefs)
+    for (auto& d : def.definitionsOf<FilmStripImage2D>())
         add (d, 0, d.frameCount, d.framesPerColumn, d.halveForLowRes);
     return subs;
 }

@@ -30,14 +30,14 @@ std::map<int, Kind> kindsById (const GUI_DEFCommons& def)
         for (const auto& d : defs)
             EXPECT_TRUE (kinds.emplace (d.id, kind).second) << "id " << d.id << " given twice";
     };
-    note (def.imageDefs, Kind::image);
-    note (def.buttonDefs, Kind::button);
-    note (def.sliderDefs, Kind::slider);
-    note (def.textfieldDefs, Kind::textfield);
-    note (def.labelDefs, Kind::label);
-    note (def.levelmeterDefs, Kind::levelmeter);
-    note (def.signalLaneDefs, Kind::signalLane);
-    note (def.filmStripDefs, Kind::filmStrip);
+    note (def.definitionsOf<Image2D>(), Kind::image);
+    note (def.definitionsOf<Button2D>(), Kind::button);
+    note (def.definitionsOf<Slider2D>(), Kind::slider);
+    note (def.definitionsOf<Textfield2D>(), Kind::textfield);
+    note (def.definitionsOf<Label2D>(), Kind::label);
+    note (def.definitionsOf<Levelmeter2D>(), Kind::levelmeter);
+    note (def.definitionsOf<SignalLane2D>(), Kind::signalLane);
+    note (def.definitionsOf<FilmStripImage2D>(), Kind::filmStrip);
     return kinds;
 }
 
@@ -50,18 +50,12 @@ struct IdRange
 
 TEST (GUIDefinitionTable, HasDenseIdsInTheOrderAndSplitOfTheKinds)
 {
+    // The table of kinds by id below fixes how many of each kind there are; no scrollable
+    // window or module is among them.
     const auto& def = definition();
     EXPECT_EQ (def.elementCount, 112);
-    EXPECT_EQ (def.imageDefs.size(), 12u);
-    EXPECT_EQ (def.buttonDefs.size(), 23u);
-    EXPECT_EQ (def.sliderDefs.size(), 15u);
-    EXPECT_EQ (def.textfieldDefs.size(), 30u);
-    EXPECT_EQ (def.levelmeterDefs.size(), 4u);
-    EXPECT_EQ (def.signalLaneDefs.size(), 11u);
-    EXPECT_EQ (def.filmStripDefs.size(), 16u);
-    EXPECT_EQ (def.labelDefs.size(), 1u);
-    EXPECT_TRUE (def.scrollableWindowDefs.empty());
-    EXPECT_TRUE (def.moduleDefs.empty());
+    EXPECT_TRUE (def.definitionsOf<ScrollableWindow2D>().empty());
+    EXPECT_TRUE (def.definitionsOf<Module2D>().empty());
 
     const auto kinds = kindsById (def);
     ASSERT_EQ (kinds.size(), 112u);
@@ -84,6 +78,7 @@ TEST (GUIDefinitionTable, HasDenseIdsInTheOrderAndSplitOfTheKinds)
         if (id != 44)
             expected[id++] = Kind::textfield;
     }
+    ASSERT_EQ (expected.size(), kinds.size());
     for (const auto& [id, kind] : expected)
         EXPECT_EQ ((int) kinds.at (id), (int) kind) << "id " << id;
 
@@ -94,8 +89,8 @@ TEST (GUIDefinitionTable, HasDenseIdsInTheOrderAndSplitOfTheKinds)
                 return false;
         return true;
     };
-    EXPECT_TRUE (ascending (def.imageDefs) && ascending (def.buttonDefs) && ascending (def.sliderDefs)
-                 && ascending (def.textfieldDefs) && ascending (def.filmStripDefs) && ascending (def.signalLaneDefs));
+    EXPECT_TRUE (ascending (def.definitionsOf<Image2D>()) && ascending (def.definitionsOf<Button2D>()) && ascending (def.definitionsOf<Slider2D>())
+                 && ascending (def.definitionsOf<Textfield2D>()) && ascending (def.definitionsOf<FilmStripImage2D>()) && ascending (def.definitionsOf<SignalLane2D>()));
 }
 
 TEST (GUIDefinitionTable, IsAcceptedWholeByTheRuntimesCheck)
@@ -110,9 +105,10 @@ TEST (GUIDefinitionTable, EveryRecordIsARootWithFixedLayoutAndOneView)
     definition().forEachRecord ([&] (const CommonDef& d) {
         EXPECT_EQ (d.parentId, -1) << d.name;
         EXPECT_FALSE (d.clipsChildren) << d.name;
-        EXPECT_EQ (d.xPositionMode + d.yPositionMode + d.widthMode + d.heightMode, 0) << d.name;
+        EXPECT_TRUE (d.xPositionMode == PositionMode::Fixed && d.yPositionMode == PositionMode::Fixed) << d.name;
+        EXPECT_TRUE (d.widthMode == SizeMode::Fixed && d.heightMode == SizeMode::Fixed) << d.name;
         ASSERT_EQ (d.views.size(), 1u) << d.name;
-        EXPECT_EQ (d.views[0], overlay.count (d.id) ? 1 : 0) << d.name;
+        EXPECT_EQ (d.views[0], overlay.count (d.id) ? Views::OptionsMenu : Views::Main) << d.name;
         const auto subImages = d.id >= 77 && d.id <= 80 ? 2u : 1u; // the level meters: bar and clip mark
         EXPECT_EQ (d.areas.size(), subImages) << d.name;
         EXPECT_EQ (d.textureRects.size(), subImages) << d.name;
@@ -124,10 +120,10 @@ TEST (GUIDefinitionTable, BindsEveryParameterToExactlyOneControl)
 {
     const auto& def = definition();
     std::map<int, std::vector<juce::String>> controls;
-    for (const auto& b : def.buttonDefs)
+    for (const auto& b : def.definitionsOf<Button2D>())
         if (b.audioParameterIndex >= 0)
             controls[b.audioParameterIndex].push_back (b.name);
-    for (const auto& s : def.sliderDefs)
+    for (const auto& s : def.definitionsOf<Slider2D>())
         controls[s.audioParameterIndex].push_back (s.name);
 
     for (int p = 0; p < 24; ++p)
@@ -137,13 +133,13 @@ TEST (GUIDefinitionTable, BindsEveryParameterToExactlyOneControl)
     // Every value and unit field shows the parameter of the slider defined just before it.
     int sliderParameter = -1;
     std::map<int, int> parameterOfId;
-    for (const auto& s : def.sliderDefs)
+    for (const auto& s : def.definitionsOf<Slider2D>())
         parameterOfId[s.id] = s.audioParameterIndex;
-    for (const auto& t : def.textfieldDefs)
+    for (const auto& t : def.definitionsOf<Textfield2D>())
         parameterOfId[t.id] = t.audioParameterIndex;
     for (int id = 33; id <= 76; ++id)
     {
-        const auto isSlider = std::any_of (def.sliderDefs.begin(), def.sliderDefs.end(), [id] (auto& s) { return s.id == id; });
+        const auto isSlider = std::any_of (def.definitionsOf<Slider2D>().begin(), def.definitionsOf<Slider2D>().end(), [id] (auto& s) { return s.id == id; });
         if (isSlider)
             sliderParameter = parameterOfId[id];
         else
@@ -153,7 +149,7 @@ TEST (GUIDefinitionTable, BindsEveryParameterToExactlyOneControl)
 
 TEST (GUIDefinitionTable, LinkedMetersAreSymmetricPairsWithinTheList)
 {
-    const auto& meters = definition().levelmeterDefs;
+    const auto& meters = definition().definitionsOf<Levelmeter2D>();
     for (size_t i = 0; i < meters.size(); ++i)
     {
         EXPECT_EQ (meters[i].meterChannel, (int) i);
@@ -186,9 +182,9 @@ TEST (GUIDefinitionTable, NamesExistingPairsAndUsesEveryPair)
             used.insert (d.imageIndex);
         }
     });
-    for (const auto& b : def.buttonDefs)
+    for (const auto& b : def.definitionsOf<Button2D>())
         used.insert (b.highlightImageIndex);
-    for (const auto& s : def.sliderDefs)
+    for (const auto& s : def.definitionsOf<Slider2D>())
         used.insert (s.highlightImageIndex);
     EXPECT_EQ (used.size(), 25u);
     EXPECT_EQ (*used.begin(), 0);
@@ -325,47 +321,39 @@ TEST (GUIDefinitionAtlases, ReadTheBrandBarFramesAtTheImagesOwnPixels)
     }
 }
 
-TEST (GUIDefinitionTable, DrawnFeaturesOfTheBackgroundSitWhereTheElementsAre)
+TEST (GUIDefinitionTable, ControlsLieOnTheEditorAndAClickFindsOneOfThem)
 {
-    namespace AL = ArtworkLayout;
+    // The controls of a view (buttons, sliders, editable fields) lie on the editor and apart, so
+    // a click reaches one of them. The overlay's closer covers its whole canvas and lies beneath
+    // its links.
     const auto& def = definition();
-    auto bounds = [&] (int id) { return def.findRecord (id)->bounds.toNearestInt(); };
-    auto rect = [] (AL::Rect r) { return juce::Rectangle<int> (r.x, r.y, r.w, r.h); };
+    const juce::Rectangle<double> editor (0, 0, 970, 574);
+    struct Control
+    {
+        juce::String name;
+        juce::Rectangle<double> bounds;
+        Views view;
+    };
+    std::vector<Control> controls;
+    for (const auto& b : def.definitionsOf<Button2D>())
+        if (b.bounds != juce::Rectangle<double> (0, 0, 970, 550))
+            controls.push_back ({ b.name, b.bounds, b.views[0] });
+    for (const auto& s : def.definitionsOf<Slider2D>())
+        controls.push_back ({ s.name, s.bounds, s.views[0] });
+    for (const auto& t : def.definitionsOf<Textfield2D>())
+        if (t.editable)
+            controls.push_back ({ t.name, t.bounds, t.views[0] });
+    ASSERT_FALSE (controls.empty());
 
-    for (const auto& k : AL::knobs)
-        EXPECT_EQ (bounds (k.id), rect (k.bounds)) << k.legend;
-    EXPECT_EQ (bounds (AL::faderId), rect (AL::faderBounds));
-    for (const auto& key : AL::keys)
+    for (size_t i = 0; i < controls.size(); ++i)
     {
-        EXPECT_EQ (bounds (key.id), rect (key.bounds)) << key.id;
-        EXPECT_FLOAT_EQ (def.findRecord (key.id)->textureRects[0].getX(), 64.0f * (float) key.column) << key.id;
-    }
-    for (const auto& m : AL::meters)
-    {
-        const auto* meter = def.findRecord (m.id);
-        const auto origin = meter->bounds.getPosition().toInt();
-        EXPECT_EQ (meter->areas[0] + origin, rect (m.bar)) << m.id;
-        EXPECT_EQ (meter->areas[1] + origin, rect (m.clip)) << m.id;
-    }
-    for (const auto& lane : AL::lanes)
-        EXPECT_EQ (bounds (lane.id), rect (lane.bounds)) << lane.id;
-    EXPECT_EQ (bounds (92), rect (AL::heads[0]));
-    EXPECT_EQ (bounds (93), rect (AL::heads[1]));
-    EXPECT_EQ (bounds (23), rect (AL::presetName));
-    EXPECT_EQ (bounds (30), rect (AL::designerLink));
-    EXPECT_EQ (bounds (31), rect (AL::homepageLink));
-
-    // Each readout well spans exactly the glyph cells of its value and unit fields.
-    for (const auto& r : AL::readouts)
-    {
-        auto cells = [&] (int id) {
-            const auto* f = def.findRecord (id);
-            return f->areas[0] + f->bounds.getPosition().toInt();
-        };
-        auto text = cells (r.valueId);
-        if (r.unitId >= 0)
-            text = text.getUnion (cells (r.unitId));
-        EXPECT_EQ (text, rect (r.text)) << r.valueId;
+        EXPECT_TRUE (editor.contains (controls[i].bounds)) << controls[i].name << " " << controls[i].bounds.toString();
+        for (size_t j = i + 1; j < controls.size(); ++j)
+        {
+            const auto& a = controls[i];
+            const auto& b = controls[j];
+            EXPECT_TRUE (a.view != b.view || ! a.bounds.intersects (b.bounds)) << a.name << " and " << b.name;
+        }
     }
 }
 } // namespace

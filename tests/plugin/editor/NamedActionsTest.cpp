@@ -1,7 +1,8 @@
 #include "FakeDesktop.h"
 
 #include "editor/NamedActions.h"
-#include "editor/PresetMenuLookAndFeel.h"
+#include "gui/PresetMenuLookAndFeel.h"
+#include "processor/ProductFolders.h"
 
 using namespace editortest;
 using statetest::presetDocument;
@@ -20,12 +21,14 @@ struct ActionRig
         : rig (presetFolder),
           calls (std::make_shared<DesktopCalls>()),
           desktop (calls),
-          actions (*rig.processor, [this]() -> GUIDesktop& { return desktop; }, [this] (Views v) { views.push_back ((int) v); },
+          actions (rig.processor->getEditorConnection(), [this]() -> GUIDesktop& { return desktop; }, [this] (Views v) { views.push_back ((int) v); },
                    [] { return Views::Main; })
     {
-        rig.processor->bulkChangeWaitMilliseconds = 0;
-        rig.presets().setUserInterface (std::make_unique<statetest::FakeUserInterface> (calls));
+        rig.processor->setBulkChangeWait (0);
+        rig.presets().attachDialogs (desktop);
     }
+
+    ~ActionRig() { rig.presets().detachDialogs (desktop); }
 
     // What the display shows after the next tick.
     juce::String shownPreset()
@@ -194,19 +197,26 @@ TEST (NamedActions, MenuAnswersAfterTheEditorHasGoneDoNothing)
 {
     TempTree tree;
     auto calls = std::make_shared<DesktopCalls>();
+    statetest::FakeUserInterface presetDialogs (calls);
     Rig rig (tree.presets);
-    rig.presets().setUserInterface (std::make_unique<statetest::FakeUserInterface> (calls));
-    std::function<void (int)> answer;
+    rig.presets().attachDialogs (presetDialogs);
+    std::function<void (int)> setup, help;
     {
         FakeDesktop desktop (calls);
-        NamedActions actions (*rig.processor, [&]() -> GUIDesktop& { return desktop; }, [] (Views) {}, [] { return Views::Main; });
+        NamedActions actions (rig.processor->getEditorConnection(), [&]() -> GUIDesktop& { return desktop; }, [] (Views) {}, [] { return Views::Main; });
         actions.perform ("setup");
-        answer = std::move (calls->pendingMenu);
+        setup = std::move (calls->pendingMenu);
+        actions.perform ("QD_Help");
+        help = std::move (calls->pendingMenu);
     }
-    ASSERT_NE (answer, nullptr);
-    answer (3);
-    answer (1);
+    ASSERT_NE (setup, nullptr);
+    ASSERT_NE (help, nullptr);
+    setup (3);
+    setup (1);
+    help (4);
+    help (1);
     EXPECT_TRUE (calls->urls.empty());
+    EXPECT_TRUE (calls->alerts.empty());
     EXPECT_EQ (calls->pendingFile, nullptr);
 }
 
@@ -266,9 +276,9 @@ TEST (NamedActions, OverlayLinksAndUnknownNames)
     for (const auto& link : r.calls->urls)
         EXPECT_TRUE (link.startsWith ("https://")) << link;
 
-    // Names are whole and case-sensitive; the runtime's own names and parameter names are not ours.
+    // Names are whole and case-sensitive; parameter names are not actions.
     const auto before = r.rig.values();
-    for (const char* name : { "Splash", "splash ", "AB", "presetnext", "save preset", "QD", "QD_Help", "gain", "" })
+    for (const char* name : { "Splash", "splash ", "AB", "presetnext", "save preset", "qd", "Qd_help", "gain", "" })
         r.actions.perform (name);
     EXPECT_EQ (r.views.size(), 3u);
     EXPECT_EQ (r.calls->urls.size(), 2u);
@@ -277,6 +287,109 @@ TEST (NamedActions, OverlayLinksAndUnknownNames)
     EXPECT_TRUE (r.calls->alerts.empty());
     EXPECT_EQ (r.rig.state().getCurrentSlot(), 0);
     EXPECT_EQ (r.rig.values(), before);
+}
+
+//==============================================================================
+TEST (NamedActions, TheBrandBarOpensTheHomePageAndTheHelpMenu)
+{
+    ActionRig r;
+    r.actions.perform ("QD");
+    ASSERT_EQ (r.calls->urls.size(), 1u);
+    EXPECT_EQ (r.calls->urls[0], "https://www.ostrevan.example");
+
+    r.actions.perform ("QD_Help");
+    juce::StringArray items;
+    std::vector<int> ids;
+    for (juce::PopupMenu::MenuItemIterator it (r.calls->menu); it.next();)
+    {
+        auto& item = it.getItem();
+        items.add (item.isSeparator ? "-" : item.text);
+        ids.push_back (item.itemID);
+        EXPECT_TRUE (item.isSeparator || item.isEnabled);
+        EXPECT_FALSE (item.isTicked);
+    }
+    EXPECT_EQ (items.joinIntoString ("|"), "Open Manual...|-|Product Info...|Download Updates...|Ostrevan Website...");
+    EXPECT_EQ (ids, (std::vector<int> { 1, 0, 2, 3, 4 }));
+
+    // The menu's pages, through the menu's own answer.
+    const struct { int id; const char* link; } links[] = {
+        { 2, "https://www.ostrevan.example/plugins/drosvel_audio_tavro" },
+        { 3, "https://www.ostrevan.example/downloads/drosvel_audio_tavro" },
+        { 4, "https://www.ostrevan.example" },
+    };
+    for (const auto& l : links)
+    {
+        r.calls->urls.clear();
+        if (r.calls->pendingMenu == nullptr)
+            r.actions.perform ("QD_Help");
+        r.calls->answerMenu (l.id);
+        ASSERT_EQ (r.calls->urls.size(), 1u);
+        EXPECT_EQ (r.calls->urls[0], l.link);
+    }
+
+    r.calls->urls.clear();
+    r.actions.perform ("QD_Help");
+    r.calls->answerMenu (0); // dismissed
+    EXPECT_TRUE (r.calls->urls.empty());
+    EXPECT_TRUE (r.calls->alerts.empty());
+}
+
+TEST (NamedActions, TheHelpMenuOpensTheManualOrSaysWhyNot)
+{
+    TempTree tree;
+    ActionRig r;
+    const auto open = [&r]
+    {
+        r.actions.perform ("QD_Help");
+        r.calls->answerMenu (NamedActions::openManualItem);
+    };
+
+    // Not there: an alert, nothing opened.
+    r.actions.manualFile = tree.root.getChildFile ("a manual; $(rm -rf x).pdf");
+    open();
+    ASSERT_EQ (r.calls->alerts.size(), 1u);
+    EXPECT_EQ (r.calls->alerts[0].title, juce::String ("ALERT"));
+    EXPECT_EQ (r.calls->alerts[0].text, juce::String ("The manual is not installed."));
+    EXPECT_TRUE (r.calls->urls.empty());
+
+    // There: its file: URL goes to the opener; an opener that fails is said too.
+    r.actions.manualFile.replaceWithText ("%PDF");
+    open();
+    ASSERT_EQ (r.calls->urls.size(), 1u);
+    EXPECT_TRUE (r.calls->urls[0].startsWith ("file://"));
+    EXPECT_EQ (juce::URL (r.calls->urls[0]).getLocalFile(), r.actions.manualFile);
+    r.calls->openSucceeds = false;
+    open();
+    ASSERT_EQ (r.calls->alerts.size(), 2u);
+    EXPECT_EQ (r.calls->alerts[1].text, juce::String ("The manual could not be opened."));
+
+    // Without a file set, the manual is the installed one of the product.
+    r.actions.manualFile = juce::File();
+    EXPECT_EQ (r.actions.getManualFile(), ProductFolders::manualFile (r.rig.processor->getName()));
+    EXPECT_TRUE (r.actions.getManualFile().getFullPathName().endsWith ("/Ostrevan/drosvel audio tavro/drosvel audio tavro Manual.pdf"));
+}
+
+TEST (NamedActions, OpenManualHandsTheInstalledManualToTheOpener)
+{
+    // The installed place, below a root of the test's own, as the installer's documentation
+    // package lays it out.
+    TempTree tree;
+    ActionRig r;
+    const auto installed = ProductFolders::manualFile (r.rig.processor->getName(), tree.root.getChildFile ("root"));
+    ASSERT_TRUE (installed.getFullPathName().endsWith ("/Ostrevan/drosvel audio tavro/drosvel audio tavro Manual.pdf"));
+    r.actions.manualFile = installed;
+
+    r.actions.helpMenuChosen (NamedActions::openManualItem);
+    ASSERT_EQ (r.calls->alerts.size(), 1u);
+    EXPECT_EQ (r.calls->alerts[0].text, juce::String ("The manual is not installed."));
+    EXPECT_TRUE (r.calls->urls.empty());
+
+    ASSERT_TRUE (installed.getParentDirectory().createDirectory());
+    ASSERT_TRUE (installed.replaceWithText ("%PDF-1.5"));
+    r.actions.helpMenuChosen (NamedActions::openManualItem);
+    ASSERT_EQ (r.calls->urls.size(), 1u);
+    EXPECT_EQ (juce::URL (r.calls->urls[0]).getLocalFile(), installed);
+    EXPECT_EQ (r.calls->alerts.size(), 1u);
 }
 
 TEST (PresetMenuLook, WhiteOnTranslucentBlack)

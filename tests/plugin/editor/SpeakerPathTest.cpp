@@ -10,7 +10,7 @@ namespace
 // laid out by the speaker's own path from its defined bounds.
 juce::Rectangle<double> placed (int speaker, float position, float* alphaOut = nullptr)
 {
-    const auto& strip = definition().filmStripDefs[(size_t) (speaker - 1)];
+    const auto& strip = definition().definitionsOf<FilmStripImage2D>()[(size_t) (speaker - 1)];
     const auto state = (int) ((float) (strip.stateCount - 1) * position);
     auto rect = strip.bounds;
     float alpha = 0.0f;
@@ -52,7 +52,7 @@ TEST (SpeakerPaths, MeetTheWorkedPoints)
 
 TEST (SpeakerPaths, MoveOnlyThePositionAndMirrorAroundEachHead)
 {
-    const auto& strips = definition().filmStripDefs;
+    const auto& strips = definition().definitionsOf<FilmStripImage2D>();
     for (int k = 1; k <= 16; ++k)
         for (float position : { 0.0f, 0.3f, 1.0f })
         {

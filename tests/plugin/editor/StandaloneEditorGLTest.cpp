@@ -1,6 +1,7 @@
 // The built Standalone application started as a user starts it, on the test's X server, and its
 // window read back from the screen. Where its editor sits depends on JUCE's window furniture
 // (title bar, the muted-input notice), so the editor's background is looked for on the screen.
+#include "../PrivateFolder.h"
 #include "FrameChecks.h"
 #include "ScreenGrab.h"
 
@@ -39,8 +40,7 @@ std::optional<juce::Point<int>> findEditor (const EditorFrame& screen, const juc
 
 TEST (Standalone, ShowsItsCompleteEditor)
 {
-    const juce::File home = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                                .getNonexistentChildFile ("tavro-standalone-home", "", false);
+    const juce::File home = tavrotest::makePrivateFolder ("tavro-standalone-home");
     ASSERT_TRUE (home.createDirectory());
 
     // A first start with no sound card and no JACK server: the window opens all the same.

@@ -24,8 +24,8 @@ struct Controls : ::testing::Test
         d->bounds = { 0, 0, 20, 20 };
         d->areas = { { 0, 0, 20, 20 } };
         d->textureRects = { { 40, 0, 16, 64 } };
-        d->filmStripModes = { 1 };
-        d->buttonType = type;
+        d->filmStripModes = { FilmStripMode::Columns };
+        d->buttonType = (ButtonType) type;
         d->audioParameterIndex = parameter;
         d->highlightImageIndex = 3;
         buttonDefs.push_back (std::move (d));
@@ -42,11 +42,11 @@ struct Controls : ::testing::Test
         d->bounds = area.toDouble();
         d->areas = { area };
         d->textureRects = { cellRect (4, 0) };
-        d->filmStripModes = { 0 };
+        d->filmStripModes = { FilmStripMode::None };
         d->handleWidth = 10;
         d->handleHeight = 10;
         d->stateCount = stateCount;
-        d->orientation = orientation;
+        d->orientation = (SliderOrientation) orientation;
         d->audioParameterIndex = parameter;
         d->recordUndo = true;
         sliderDefs.push_back (std::move (d));
@@ -267,7 +267,7 @@ TEST_F (Controls, EveryDragEventSendsEvenAtTheEnd)
 TEST_F (Controls, ADragHoldsOneGestureAndRecordsOneUndoStep)
 {
     auto& fader = rt.element<Slider2D> ("fader");
-    auto& history = rt.plugin.processor->stateManager->getCurrentUndoManager();
+    auto& history = rt.plugin.processor->getStateManager()->getCurrentUndoManager();
     rt.tick(); // the fader takes its parameter's value
 
     Mouse::drag (fader, { 5, 200 }, { { 5, 190 }, { 5, 180 }, { 5, 170 } });
@@ -297,11 +297,11 @@ TEST_F (Controls, AWheelMovementEndsOnTheTwentyFirstQuietTick)
 
     rt.tick (20);
     EXPECT_EQ (host (gain).ends, 0);
-    EXPECT_EQ (fader.wheelState, 2);
+    EXPECT_EQ (fader.wheelState, Slider2D::WheelState::Open);
 
     rt.tick();
     EXPECT_EQ (host (gain).ends, 1);
-    EXPECT_EQ (fader.wheelState, 0);
+    EXPECT_EQ (fader.wheelState, Slider2D::WheelState::Resting);
     ASSERT_EQ (sink.records.size(), 3u);
     EXPECT_FALSE (sink.records[0].recordUndo);
     EXPECT_TRUE (sink.records[2].recordUndo);
@@ -356,7 +356,7 @@ TEST_F (Controls, ADoubleClickSetsTheDefaultInItsOwnGestureWithoutUndo)
     fader.mouseDoubleClick (Mouse::event (fader, { 5, 5 }, Mouse::left(), { 5, 5 }, 2));
     EXPECT_FLOAT_EQ (rt.plugin.param (gain).getValue(), 0.5f);
     EXPECT_TRUE (sink.records.empty());
-    EXPECT_FALSE (rt.plugin.processor->stateManager->getCurrentUndoManager().canUndo());
+    EXPECT_FALSE (rt.plugin.processor->getStateManager()->getCurrentUndoManager().canUndo());
     EXPECT_EQ (host (gain).begins, 1);
     EXPECT_EQ (host (gain).ends, 1);
     EXPECT_EQ (host (gain).changesOutside, 0);
@@ -407,7 +407,7 @@ TEST_F (Controls, AWheelMovementEndsWhileNothingIsDrawn)
     for (int i = 0; i <= Slider2D::wheelIdleTicks; ++i)
         rt.gui->updateGUI();
     EXPECT_EQ (host (gain).ends, 1);
-    EXPECT_EQ (fader.wheelState, 0);
+    EXPECT_EQ (fader.wheelState, Slider2D::WheelState::Resting);
 }
 
 TEST_F (Controls, AGestureOpenWhenTheEditorClosesIsClosed)

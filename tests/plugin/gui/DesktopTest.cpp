@@ -1,5 +1,6 @@
 // What the GUI hands to the desktop: the opener gets its URL as one argument of an argument
 // vector, never through a shell, and leaves no child behind; absent font faces fall back.
+#include "../PrivateFolder.h"
 #include "gui/DesktopOpener.h"
 #include "gui/FontFallback.h"
 
@@ -18,8 +19,7 @@ struct Opener : ::testing::Test
 {
     Opener()
     {
-        folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                     .getNonexistentChildFile ("tavro-opener-" + juce::String::toHexString (juce::Random::getSystemRandom().nextInt()), "", false);
+        folder = tavrotest::makePrivateFolder ("tavro-opener");
         folder.createDirectory();
         seen = folder.getChildFile ("seen");
         script = folder.getChildFile ("opener");

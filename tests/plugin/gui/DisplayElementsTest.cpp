@@ -32,7 +32,7 @@ struct Displays : ::testing::Test
         d->bounds = bounds;
         d->areas = std::move (areas);
         d->textureRects = std::move (textures);
-        d->filmStripModes = { 0 };
+        d->filmStripModes = { FilmStripMode::None };
         records.push_back (d); // deleted as what it is: records have no virtual destructor
         return *d;
     }
@@ -73,7 +73,7 @@ TEST_F (Displays, FilmStripStatesShareFramesAndFollowThePosition)
     for (const auto& l : layouts)
     {
         auto& d = def<FilmStripImage2DDef> ({ 0, 0, 10, 10 }, { { 0, 0, 10, 10 } }, { cellRect (0, 0, 1, 4) });
-        d.filmStripModes = { 1 };
+        d.filmStripModes = { FilmStripMode::Columns };
         d.stateCount = l.states;
         d.frameCount = l.frames;
         d.framesPerColumn = l.frames;
@@ -101,7 +101,7 @@ TEST_F (Displays, FilmStripStatesShareFramesAndFollowThePosition)
     // Each state sits where its placement put it; the element's alpha scales the state's.
     const auto s = art().getSubMeshState (strip.subMeshIndices[0]);
     EXPECT_EQ (placed (s.states[2]), Rect (140, 60, 10, 10));
-    strip.setAlpha (0.5f);
+    strip.setAlphaGL (0.5f);
     rt.tick();
     EXPECT_FLOAT_EQ (art().getSubMeshState (strip.subMeshIndices[0]).alpha, 0.5f);
 }
@@ -166,11 +166,11 @@ TEST_F (Displays, AMeterFallsBackAndClicksClearLinkedClipMarks)
 TEST_F (Displays, BarStatesCutTheBarAlongItsDirection)
 {
     // 5 states: fractions 1, 3/4, 1/2, 1/4, 0 of a 40 x 20 bar at (10, 10).
-    const struct { int direction; Rect state1; } directions[] = {
-        { 0, { 10, 15, 40, 15 } }, // grows upward from the bottom
-        { 1, { 10, 10, 40, 15 } }, // downward from the top
-        { 2, { 20, 10, 30, 20 } }, // leftward from the right
-        { 3, { 10, 10, 30, 20 } }, // rightward from the left
+    const struct { MeterBarDirection direction; Rect state1; } directions[] = {
+        { MeterBarDirection::Up, { 10, 15, 40, 15 } },
+        { MeterBarDirection::Down, { 10, 10, 40, 15 } },
+        { MeterBarDirection::Leftward, { 20, 10, 30, 20 } },
+        { MeterBarDirection::Rightward, { 10, 10, 30, 20 } },
     };
 
     for (const auto& c : directions)
@@ -180,9 +180,9 @@ TEST_F (Displays, BarStatesCutTheBarAlongItsDirection)
         d.barDirection = c.direction;
         auto& meter = make<Levelmeter2D> (d);
         const auto s = art().getSubMeshState (meter.getBarSubMesh());
-        EXPECT_EQ (placed (s.states[0]), Rect (10, 10, 40, 20)) << c.direction;
-        EXPECT_EQ (placed (s.states[1]), c.state1) << c.direction;
-        EXPECT_EQ (placed (s.states[4]).getWidth() * placed (s.states[4]).getHeight(), 0.0) << c.direction;
+        EXPECT_EQ (placed (s.states[0]), Rect (10, 10, 40, 20)) << (int) c.direction;
+        EXPECT_EQ (placed (s.states[1]), c.state1) << (int) c.direction;
+        EXPECT_EQ (placed (s.states[4]).getWidth() * placed (s.states[4]).getHeight(), 0.0) << (int) c.direction;
     }
 }
 
@@ -190,7 +190,7 @@ TEST_F (Displays, ALaneShowsItsSawtoothAndFollowsItsConditions)
 {
     // The product's lanes: 3-pixel segments, a 15-pixel ramp, no gap.
     auto& d = def<SignalLane2DDef> ({ 0, 100, 30, 3 }, { { 0, 0, 30, 3 } }, { cellRect (2, 1) });
-    d.laneDirection = 1;
+    d.laneDirection = LaneDirection::LeftToRight;
     d.segmentSize = 3;
     d.pulseLength = 15.0f;
     d.pulseSpeed = 0.75f;
@@ -336,9 +336,9 @@ TEST_F (Displays, AWindowWhoseChildrenFitHasNoRoomToScrollAndPullsStraysIn)
     EXPECT_EQ (window.canvas, Rect (0, 0, 100, 50));
 
     // A child dragged to a negative x moves the content right so it starts at 0.
-    child.bounds.setX (-15);
+    child.elementBounds.setX (-15);
     window.updateCanvas (nullptr);
-    EXPECT_DOUBLE_EQ (child.bounds.getX(), 0.0);
+    EXPECT_DOUBLE_EQ (child.elementBounds.getX(), 0.0);
 }
 
 TEST_F (Displays, AModuleSpreadsItsPartsAndHidesThemWithItself)
@@ -367,6 +367,6 @@ TEST_F (Displays, AModuleSpreadsItsPartsAndHidesThemWithItself)
     // Dragging moves it by the pointer's movement.
     module.setVisibleGL (true);
     Mouse::drag (module, { 10, 10 }, { { 15, 12 } });
-    EXPECT_EQ (module.bounds.getPosition(), juce::Point<double> (65, 62));
+    EXPECT_EQ (module.elementBounds.getPosition(), juce::Point<double> (65, 62));
 }
 } // namespace

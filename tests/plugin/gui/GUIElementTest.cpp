@@ -27,7 +27,7 @@ struct TestElement : GUIElement
 
     void setVisibleGL (bool v) override
     {
-        visible = v;
+        visibleGL = v;
         visibleCalls.push_back (v);
     }
     void update() override {}
@@ -88,7 +88,7 @@ struct Elements : ::testing::Test
         return e;
     }
 
-    void build (TestElement& e) { e.setElementBounds (e.bounds); }
+    void build (TestElement& e) { e.setElementBounds (e.elementBounds); }
 
     OpenGLManager gui;
     OpenGLTextureAtlasDef high, low;
@@ -116,19 +116,19 @@ TEST_P (LayoutModes, MoveTheEdgesOnBothAxes)
     {
         auto& e = make (vertical ? Rect (0, 100, 10, 50) : Rect (100, 0, 50, 10), (int) elements.size());
         auto& d = *e.def;
-        (vertical ? d.yPositionMode : d.xPositionMode) = c.positionMode;
-        (vertical ? d.heightMode : d.widthMode) = c.sizeMode;
+        (vertical ? d.yPositionMode : d.xPositionMode) = (PositionMode) c.positionMode;
+        (vertical ? d.heightMode : d.widthMode) = (SizeMode) c.sizeMode;
         e.setElementBounds (vertical ? Rect (0, 100, 10, 80) : Rect (100, 0, 80, 10));
         (vertical ? e.bottomMargin : e.rightMargin) = 20.0;
 
         e.parentBoundsChanged (vertical ? 1.0 : 2.0, vertical ? 2.0 : 1.0, { 0, 0, vertical ? 10.0 : 1000.0, vertical ? 1000.0 : 10.0 });
 
-        const auto n = vertical ? e.bounds.getY() : e.bounds.getX();
-        const auto f = vertical ? e.bounds.getBottom() : e.bounds.getRight();
+        const auto n = vertical ? e.elementBounds.getY() : e.elementBounds.getX();
+        const auto f = vertical ? e.elementBounds.getBottom() : e.elementBounds.getRight();
         EXPECT_DOUBLE_EQ (n, c.nearEdge) << c.what << (vertical ? " (vertical)" : " (horizontal)");
         EXPECT_DOUBLE_EQ (f, c.farEdge) << c.what << (vertical ? " (vertical)" : " (horizontal)");
         // The other axis is all Fixed and stays.
-        EXPECT_DOUBLE_EQ (vertical ? e.bounds.getX() : e.bounds.getY(), 0.0);
+        EXPECT_DOUBLE_EQ (vertical ? e.elementBounds.getX() : e.elementBounds.getY(), 0.0);
     }
 }
 
@@ -211,11 +211,11 @@ TEST_F (Elements, ScaleFactorsLeftByBoundsChangedReachTheChildren)
 {
     auto& p = make ({ 0, 0, 100, 100 }, 0);
     auto& c = make ({ 10, 0, 20, 20 }, 1, 0);
-    c.def->xPositionMode = (int32_t) PositionMode::Scaled;
+    c.def->xPositionMode = PositionMode::Scaled;
     p.overrideScaleX = 3.0;
     build (p);
-    EXPECT_DOUBLE_EQ (c.bounds.getX(), 30.0);
-    EXPECT_DOUBLE_EQ (c.bounds.getWidth(), 20.0);
+    EXPECT_DOUBLE_EQ (c.elementBounds.getX(), 30.0);
+    EXPECT_DOUBLE_EQ (c.elementBounds.getWidth(), 20.0);
 }
 
 TEST_F (Elements, AParentThatTakesNoChildrenStillPlacesThem)
@@ -230,8 +230,8 @@ TEST_F (Elements, AParentThatTakesNoChildrenStillPlacesThem)
     const auto before = c.boundsCalls;
     build (p);
     EXPECT_EQ (c.boundsCalls, before);
-    p.setEnabled (false);
-    EXPECT_TRUE (c.enabled);
+    p.setElementEnabled (false);
+    EXPECT_TRUE (c.isEnabled());
 }
 
 TEST_F (Elements, HitsFallThroughToChildrenAndMissWhenDisabled)
@@ -246,9 +246,9 @@ TEST_F (Elements, HitsFallThroughToChildrenAndMissWhenDisabled)
     EXPECT_FALSE (p.hitTest (300, 150));
     EXPECT_FALSE (p.hitTest (-1, 0));
 
-    c.setEnabled (false);
+    c.setElementEnabled (false);
     EXPECT_TRUE (p.hitTest (15, 15)); // a disabled child takes nothing
-    p.setEnabled (false);
+    p.setElementEnabled (false);
     EXPECT_FALSE (p.hitTest (200, 150));
 }
 
@@ -257,11 +257,11 @@ TEST_F (Elements, DisablingHidesTheDrawingOfTheWholeSubtree)
     auto& p = make ({ 0, 0, 100, 100 }, 0);
     auto& c = make ({ 0, 0, 10, 10 }, 1, 0);
     auto& g = make ({ 0, 0, 5, 5 }, 2, 1);
-    p.setEnabled (false);
+    p.setElementEnabled (false);
 
     for (auto* e : { &p, &c, &g })
     {
-        EXPECT_FALSE (e->enabled);
+        EXPECT_FALSE (e->isEnabled());
         ASSERT_EQ (e->visibleCalls.size(), 1u);
         EXPECT_FALSE (e->visibleCalls[0]);
     }
@@ -276,8 +276,8 @@ TEST_F (Elements, SetAlphaReachesEverySubMeshAndTheHighlight)
     e.highlightImage = image;
     e.highlightSubMesh = hl;
 
-    e.setAlpha (0.3f);
-    EXPECT_EQ (e.alpha, 0.3f);
+    e.setAlphaGL (0.3f);
+    EXPECT_EQ (e.alphaGL, 0.3f);
     for (auto s : { e.subMeshIndices[0], extra, hl })
         EXPECT_EQ (image->getSubMeshState (s).alpha, 0.3f) << s;
 }
@@ -288,7 +288,7 @@ TEST_F (Elements, AllFixedResizeReappliesTheLayout)
     build (e);
     const auto calls = e.boundsCalls;
     e.parentBoundsChanged (972.0 / 970.0, 1.0, { 0, 0, 972, 574 });
-    EXPECT_EQ (e.bounds, Rect (10, 20, 30, 40));
+    EXPECT_EQ (e.elementBounds, Rect (10, 20, 30, 40));
     EXPECT_EQ (e.boundsCalls, calls + 1);
 }
 
@@ -297,8 +297,8 @@ TEST_F (Elements, ConstructionCopiesTheRecord)
     auto& e = make ({ 10, 20, 30, 40 }, 0);
     EXPECT_EQ (e.getName(), "e0");
     EXPECT_EQ (e.canvas, Rect (0, 0, 30, 40));
-    EXPECT_EQ (e.bounds, Rect (10, 20, 30, 40));
-    EXPECT_FALSE (e.visible);
+    EXPECT_EQ (e.elementBounds, Rect (10, 20, 30, 40));
+    EXPECT_FALSE (e.visibleGL);
     EXPECT_FALSE (e.getMouseClickGrabsKeyboardFocus());
     EXPECT_TRUE (e.getDefinitionError().isEmpty());
     EXPECT_EQ (e.getSpecificClipWindow(), Rect (0, 0, 30, 40));
@@ -327,7 +327,7 @@ TEST (CommonDefCheck, RefusesRecordsThatCannotBeBuilt)
         d.bounds = { 0, 0, 10, 10 };
         d.areas = { { 0, 0, 10, 10 } };
         d.textureRects = { { 0, 0, 20, 20 } };
-        d.filmStripModes = { 2 };
+        d.filmStripModes = { FilmStripMode::ColumnsMirrored };
         return d;
     };
 
@@ -350,7 +350,7 @@ TEST (CommonDefCheck, RefusesRecordsThatCannotBeBuilt)
         { "image below -1", [] (CommonDef& d) { d.imageIndex = -2; }, "imageIndex" },
         { "no image", [] (CommonDef& d) { d.imageIndex = -1; d.areas.clear(); d.textureRects.clear(); }, nullptr },
         { "image without texture rectangles", [] (CommonDef& d) { d.textureRects.clear(); }, "at least one area" },
-        { "unknown film-strip mode", [] (CommonDef& d) { d.filmStripModes = { 0, 5 }; }, "film-strip mode 5" },
+        { "unknown film-strip mode", [] (CommonDef& d) { d.filmStripModes = { FilmStripMode::None, (FilmStripMode) 5 }; }, "film-strip mode 5" },
     };
 
     for (auto& c : cases)

@@ -1,3 +1,4 @@
+#include "../PrivateFolder.h"
 #include "GuiRig.h"
 
 #include "GuiTestSupport.h"
@@ -72,8 +73,7 @@ void HostWatch::parameterGestureChanged (int index, bool starting)
 
 Plugin::Plugin()
 {
-    folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                 .getNonexistentChildFile ("tavro-gui-" + juce::String::toHexString (juce::Random::getSystemRandom().nextInt()), "", false);
+    folder = tavrotest::makePrivateFolder ("tavro-gui");
     folder.createDirectory();
     processor = std::make_unique<PluginProcessor> (new QuietEngine(), makeTable(), folder);
 
@@ -91,43 +91,6 @@ Plugin::~Plugin()
 }
 
 //==============================================================================
-juce::MouseEvent Mouse::event (juce::Component& c, juce::Point<float> at, juce::ModifierKeys mods, juce::Point<float> downAt, int clicks)
-{
-    const auto now = juce::Time::getCurrentTime();
-    return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), at, mods, juce::MouseInputSource::defaultPressure,
-                             juce::MouseInputSource::defaultOrientation, juce::MouseInputSource::defaultRotation,
-                             juce::MouseInputSource::defaultTiltX, juce::MouseInputSource::defaultTiltY, &c, &c, now,
-                             downAt, now, clicks, false);
-}
-
-void Mouse::click (juce::Component& c, juce::ModifierKeys mods, juce::Point<float> at)
-{
-    c.mouseDown (event (c, at, mods, at));
-    c.mouseUp (event (c, at, mods, at));
-}
-
-void Mouse::drag (juce::Component& c, juce::Point<float> from, std::vector<juce::Point<float>> through, juce::ModifierKeys mods, bool release)
-{
-    c.mouseDown (event (c, from, mods, from));
-
-    for (auto p : through)
-        c.mouseDrag (event (c, p, mods, from));
-
-    if (release)
-        c.mouseUp (event (c, through.empty() ? from : through.back(), mods, from));
-}
-
-void Mouse::wheel (juce::Component& c, float deltaY, juce::ModifierKeys mods, bool reversed)
-{
-    juce::MouseWheelDetails w {};
-    w.deltaX = 0.0f;
-    w.deltaY = deltaY;
-    w.isReversed = reversed;
-    w.isSmooth = false;
-    w.isInertial = false;
-    c.mouseWheelMove (event (c, { 1, 1 }, mods, { 1, 1 }), w);
-}
-
 //==============================================================================
 juce::Colour cellColour (int cell, bool highRes)
 {
@@ -150,7 +113,7 @@ namespace
 {
 template <typename Def>
 Def record (const char* name, int imageIndex, juce::Rectangle<double> bounds, juce::Rectangle<int> area,
-            std::vector<juce::Rectangle<float>> textures, int parentId = -1, int view = 0)
+            std::vector<juce::Rectangle<float>> textures, int parentId = -1, Views view = Views::Main)
 {
     Def d;
     d.name = name;
@@ -158,7 +121,7 @@ Def record (const char* name, int imageIndex, juce::Rectangle<double> bounds, ju
     d.bounds = bounds;
     d.areas = { area };
     d.textureRects = std::move (textures);
-    d.filmStripModes = { 0 };
+    d.filmStripModes = { FilmStripMode::None };
     d.parentId = parentId;
     d.views = { view };
     return d;
@@ -184,17 +147,17 @@ SyntheticDefinition::SyntheticDefinition()
     atlasDefs[4].useVisibility = atlasDefs[4].useOverlayColour = true;
     atlasDefs[6].useTranslation = atlasDefs[6].useVisibility = atlasDefs[6].useOverlayColour = true;
 
-    add (imageDefs, record<Image2DDef> ("picture", 0, { 10, 10, 20, 20 }, { 0, 0, 20, 20 }, { cellRect (0, 0) }));
+    add (definitionsOf<Image2D>(), record<Image2DDef> ("picture", 0, { 10, 10, 20, 20 }, { 0, 0, 20, 20 }, { cellRect (0, 0) }));
 
     auto window = record<ScrollableWindow2DDef> ("window", 0, { 40, 10, 60, 30 }, { 0, 0, 60, 30 }, { cellRect (1, 0) });
     window.clipsChildren = true;
     window.canvasRect = { 0, 0, 60, 30 };
     window.verticalScrollZone = { 0, 0, 60, 30 };
     window.horizontalScrollZone = { 0, 0, 60, 30 };
-    const auto windowId = add (scrollableWindowDefs, window).id;
+    const auto windowId = add (definitionsOf<ScrollableWindow2D>(), window).id;
 
-    add (imageDefs, record<Image2DDef> ("inside", 0, { 0, 5, 20, 20 }, { 0, 0, 20, 20 }, { cellRect (2, 0) }, windowId));
-    add (imageDefs, record<Image2DDef> ("outside", 0, { 50, 5, 20, 20 }, { 0, 0, 20, 20 }, { cellRect (3, 0) }, windowId));
+    add (definitionsOf<Image2D>(), record<Image2DDef> ("inside", 0, { 0, 5, 20, 20 }, { 0, 0, 20, 20 }, { cellRect (2, 0) }, windowId));
+    add (definitionsOf<Image2D>(), record<Image2DDef> ("outside", 0, { 50, 5, 20, 20 }, { 0, 0, 20, 20 }, { cellRect (3, 0) }, windowId));
 
     auto fader = record<Slider2DDef> ("fader", 1, { 110, 10, 10, 60 }, { 0, 0, 10, 60 }, { cellRect (4, 0) });
     fader.handleWidth = 10;
@@ -204,72 +167,72 @@ SyntheticDefinition::SyntheticDefinition()
     fader.recordUndo = true;
     fader.highlightImageIndex = 3;
     fader.highlightTextureRect = { 0, 0, 16, 16 };
-    add (sliderDefs, fader);
+    add (definitionsOf<Slider2D>(), fader);
 
     // Columns strips are given at half their atlas x.
     auto toggle = record<Button2DDef> ("toggle", 1, { 130, 10, 20, 20 }, { 0, 0, 20, 20 }, { { 40, 0, 16, 32 } });
-    toggle.filmStripModes = { 1 };
-    toggle.buttonType = (int32_t) ButtonType::Toggle;
+    toggle.filmStripModes = { FilmStripMode::Columns };
+    toggle.buttonType = ButtonType::Toggle;
     toggle.audioParameterIndex = onOff;
     toggle.recordUndo = true;
     toggle.highlightImageIndex = 3;
     toggle.highlightTextureRect = { 0, 0, 16, 16 };
-    add (buttonDefs, toggle);
+    add (definitionsOf<Button2D>(), toggle);
 
     auto action = record<Button2DDef> ("action", 1, { 155, 10, 20, 20 }, { 0, 0, 20, 20 }, { { 48, 0, 16, 32 } });
-    action.filmStripModes = { 1 };
-    action.buttonType = (int32_t) ButtonType::Momentary;
+    action.filmStripModes = { FilmStripMode::Columns };
+    action.buttonType = ButtonType::Momentary;
     action.highlightImageIndex = 3;
-    add (buttonDefs, action);
+    add (definitionsOf<Button2D>(), action);
 
     auto value = record<Textfield2DDef> ("mix value", 2, { 10, 40, 40, 8 }, { 0, 0, 40, 8 }, { { 0, 0, 1504, 16 } });
     value.maxCharacters = 5;
-    value.justification = (int32_t) TextJustification::Right;
-    value.valueFormat = (int32_t) ValueFormat::Decimal;
+    value.justification = TextJustification::Right;
+    value.valueFormat = ValueFormat::Decimal;
     value.decimals = 1;
     value.editable = true;
     value.recordUndo = true;
     value.allowedCharacters = "0123456789.-";
     value.audioParameterIndex = mix;
-    add (textfieldDefs, value);
+    add (definitionsOf<Textfield2D>(), value);
 
     auto unit = record<Textfield2DDef> ("unit", 2, { 55, 40, 24, 8 }, { 0, 0, 24, 8 }, { { 0, 0, 1504, 16 } });
     unit.maxCharacters = 3;
     unit.staticText = true;
-    unit.justification = (int32_t) TextJustification::Right;
+    unit.justification = TextJustification::Right;
     unit.suffix = " %";
-    add (textfieldDefs, unit);
+    add (definitionsOf<Textfield2D>(), unit);
 
     auto plain = record<Textfield2DDef> ("plain", -1, { 10, 130, 60, 16 }, { 0, 0, 60, 16 }, {});
     plain.maxCharacters = 12;
     plain.editable = true;
     plain.audioParameterIndex = title;
-    add (textfieldDefs, plain);
+    add (definitionsOf<Textfield2D>(), plain);
 
     for (auto [name, x, linked] : { std::tuple { "meter A", 180.0, 1 }, std::tuple { "meter B", 190.0, 0 } })
     {
         auto meter = record<Levelmeter2DDef> (name, 0, { x, 10, 6, 40 }, { 0, 10, 6, 30 }, { cellRect (0, 1), cellRect (1, 1) });
         meter.areas.push_back ({ 0, 0, 6, 6 });
         meter.stateCount = 11;
-        meter.barMode = 1;
+        meter.barMode = MeterBarMode::CutToLevel;
         meter.linkedMeters = { linked };
-        add (levelmeterDefs, meter);
+        add (definitionsOf<Levelmeter2D>(), meter);
     }
 
     auto lane = record<SignalLane2DDef> ("lane", 0, { 10, 60, 40, 4 }, { 0, 0, 40, 4 }, { cellRect (2, 1) });
-    lane.laneDirection = 1;
+    lane.laneDirection = LaneDirection::LeftToRight;
     lane.segmentSize = 4;
     lane.pulseLength = 20.0f;
     lane.pulseSpeed = 1.0f;
     lane.conditionParameters = { onOff };
     lane.conditionStates = { false }; // needs the switch on
-    add (signalLaneDefs, lane);
+    add (definitionsOf<SignalLane2D>(), lane);
 
     auto module = record<Module2DDef> ("module", 0, { 60, 60, 32, 20 }, { 6, 0, 20, 20 }, { cellRect (3, 1), cellRect (4, 1) });
     module.areas.push_back ({ 0, 0, 6, 6 });
     module.firstSideParts = { 1 };
     module.secondSideParts = { 1, 1 };
-    add (moduleDefs, module);
+    add (definitionsOf<Module2D>(), module);
 
     auto strip = record<FilmStripImage2DDef> ("strip", 0, { 100, 60, 10, 10 }, { 0, 0, 10, 10 }, { cellRect (7, 0) });
     strip.stateCount = 3;
@@ -278,20 +241,20 @@ SyntheticDefinition::SyntheticDefinition()
         r.translate (20.0 * state, 0.0);
         alpha = 1.0f;
     };
-    add (filmStripDefs, strip);
+    add (definitionsOf<FilmStripImage2D>(), strip);
 
     auto caption = record<Label2DDef> ("caption", -1, { 100, 130, 100, 20 }, { 0, 0, 100, 20 }, {});
     caption.font = juce::Font ("Helvetica", 13.0f, juce::Font::plain);
-    add (labelDefs, caption);
+    add (definitionsOf<Label2D>(), caption);
 
-    add (imageDefs, record<Image2DDef> ("overlay", 0, { 0, 90, 240, 30 }, { 0, 0, 240, 30 }, { cellRect (7, 1) }, -1,
-                                        (int) Views::OptionsMenu));
+    add (definitionsOf<Image2D>(), record<Image2DDef> ("overlay", 0, { 0, 90, 240, 30 }, { 0, 0, 240, 30 }, { cellRect (7, 1) }, -1,
+                                        Views::OptionsMenu));
 
     auto version = record<Textfield2DDef> ("Versionstring", 2, { 150, 76, 80, 8 }, { 0, 0, 80, 8 }, { { 0, 0, 1504, 16 } });
     version.maxCharacters = 10;
-    version.justification = (int32_t) TextJustification::Centred;
+    version.justification = TextJustification::Centred;
     version.prefix = "V: ";
-    add (textfieldDefs, version);
+    add (definitionsOf<Textfield2D>(), version);
 }
 
 //==============================================================================
@@ -301,8 +264,7 @@ Runtime::Runtime (std::unique_ptr<GUI_DEFCommons> def, std::unique_ptr<TestGUI> 
     gui->setSize (guiWidth, guiHeight);
     gui->setDesktop (std::make_unique<FakeDesktop> (desktop));
     gui->guiDef = std::move (def);
-    gui->processor = plugin.processor.get();
-    gui->stateManager = plugin.processor->stateManager.get();
+    gui->connection = &plugin.processor->getEditorConnection();
     gui->minimumSize = { guiWidth, guiHeight };
     gui->createGUI();
 }

@@ -4,6 +4,8 @@
 // GUI runtime that records what it hands the product, a desktop that records what it is asked,
 // a host that watches gestures, mouse events made by hand, and a synthetic definition with
 // every element kind.
+#include "MouseEvents.h"
+
 #include "gui/GUICommons.h"
 #include "processor/PluginProcessor.h"
 #include "processor/StateManager.h"
@@ -60,10 +62,16 @@ struct FakeDesktop : GUIDesktop
         std::vector<std::pair<juce::String, juce::String>> alerts;
         std::vector<juce::String> opened;
         bool openSucceeds = true;
+        std::function<void (const juce::File&)> pendingFile;
     };
 
     explicit FakeDesktop (std::shared_ptr<State> s) : state (std::move (s)) {}
 
+    void chooseFile (FileDialog, const juce::String&, const juce::File&, const juce::String&,
+                     std::function<void (const juce::File&)> onChosen) override
+    {
+        state->pendingFile = std::move (onChosen);
+    }
     void showMenu (const juce::PopupMenu& m, std::function<void (int)> onChosen) override
     {
         state->menu = m;
@@ -118,21 +126,7 @@ struct Plugin
     HostWatch host;
 };
 
-// Mouse events made by hand, in the component's own coordinates.
-struct Mouse
-{
-    static juce::MouseEvent event (juce::Component& c, juce::Point<float> at, juce::ModifierKeys mods,
-                                   juce::Point<float> downAt, int clicks = 1);
-
-    static juce::ModifierKeys left (int extra = 0) { return juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier | extra); }
-
-    // A press and release at one point.
-    static void click (juce::Component& c, juce::ModifierKeys mods = left(), juce::Point<float> at = { 1, 1 });
-    // Press at from, drag through each point in turn, release at the last.
-    static void drag (juce::Component& c, juce::Point<float> from, std::vector<juce::Point<float>> through,
-                      juce::ModifierKeys mods = left(), bool release = true);
-    static void wheel (juce::Component& c, float deltaY, juce::ModifierKeys mods = {}, bool reversed = false);
-};
+using tavrotest::Mouse;
 
 //==============================================================================
 // Atlas images: cells of 8 x 8 low-resolution pixels (16 x 16 high), one colour each.

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -38,58 +39,99 @@ struct MultiImage : ::testing::Test
     const juce::Rectangle<double> noClip { 0.0, 0.0, 100000.0, 100000.0 };
 };
 
-TEST_F (MultiImage, ProjectsOneWorldUnitPer150PixelsAroundTheCentre)
+// Where the quad of a sub-mesh draws on the component (pixels, y down): the vertex shader's
+// projection x view x translation x rotation x scale, as far as the atlas uses each, applied to
+// the corners of its mesh quad (0 top-left, 1 top-right, 2 bottom-right, 3 bottom-left).
+std::array<juce::Point<float>, 4> drawnCorners (const OpenGLMultiImage& im, int subMesh)
 {
-    auto& im = makeImage();
-    float p[16], v[16];
-    im.getMatrices (p, v);
-
-    EXPECT_NEAR (p[0], 3.0927837f, 1e-5f);
-    EXPECT_NEAR (p[5], 5.2264810f, 1e-5f);
-    EXPECT_NEAR (p[10], -1.3076923f, 1e-6f);
-    EXPECT_EQ (p[11], -1.0f);
-    EXPECT_NEAR (p[14], -9.2307692f, 1e-5f);
-    for (int i : { 1, 2, 3, 4, 6, 7, 8, 9, 12, 13, 15 })
-        EXPECT_EQ (p[i], 0.0f) << i;
-    EXPECT_EQ (v[14], -10.0f);
-    EXPECT_EQ (v[0], 1.0f);
-
-    // A component at x = W/2 lands at clip x = 1 at distance 10 (one world unit = 150 px).
-    EXPECT_NEAR (p[0] * (970.0f / 2.0f / 150.0f) / 10.0f, 1.0f, 1e-5f);
+    float projection[16], view[16];
+    im.getMatrices (projection, view);
+    const auto state = im.getSubMeshState (subMesh);
+    const auto mesh = im.getMesh();
+    const auto& features = *im.getAtlasDef();
+    const auto apply = [] (const float m[16], std::array<float, 4> x)
+    {
+        std::array<float, 4> y {};
+        for (int r = 0; r < 4; ++r)
+            for (int c = 0; c < 4; ++c)
+                y[(size_t) r] += m[c * 4 + r] * x[(size_t) c];
+        return y;
+    };
+    const auto base = (int) mesh.indices[mesh.firstIndex[(size_t) subMesh]];
+    const auto w = (float) im.getManager()->getWidth(), h = (float) im.getManager()->getHeight();
+    std::array<juce::Point<float>, 4> corners;
+    for (int k = 0; k < 4; ++k)
+    {
+        const auto& p = mesh.vertices[base + k].position;
+        std::array<float, 4> x { p[0], p[1], p[2], 1.0f };
+        if (features.useScale)
+            x = apply (state.scale, x);
+        if (features.useRotation)
+            x = apply (state.rotation, x);
+        if (features.useTranslation)
+            x = apply (state.translation, x);
+        x = apply (projection, apply (view, x));
+        corners[(size_t) k] = { (x[0] / x[3] + 1.0f) * 0.5f * w, (1.0f - x[1] / x[3]) * 0.5f * h };
+    }
+    return corners;
 }
 
-TEST_F (MultiImage, ProjectionFollowsTheComponentSizeAtEachStateUpdate)
+// The corners of a place in the mesh quad's order; an atlas that scales draws its quad mirrored
+// top to bottom (its scale's y is negative), so its top corners land on the place's bottom.
+std::array<juce::Point<float>, 4> cornersOf (juce::Rectangle<double> r, bool mirrored = false)
 {
-    auto& im = makeImage();
-    const auto s = im.addSubMesh ({ 0, 0, 10, 10 }, FilmStripMode::None, 1, 1, true, noClip);
-    im.addState ({ 0, 0, 1, 1 }, 0.0f, 0, s);
-    manager.setSize (1940, 574);
-    im.updateState ({ 0, 0, 5, 5 }, 0.0f, 0, s, 0, true);
-
-    float p[16], v[16];
-    im.getMatrices (p, v);
-    EXPECT_NEAR (p[0], 3.0927837f / 2.0f, 1e-5f);
-    EXPECT_NEAR (p[5], 5.2264810f, 1e-4f);
+    const auto f = r.toFloat();
+    if (mirrored)
+        return { f.getBottomLeft(), f.getBottomRight(), f.getTopRight(), f.getTopLeft() };
+    return { f.getTopLeft(), f.getTopRight(), f.getBottomRight(), f.getBottomLeft() };
 }
 
-TEST_F (MultiImage, MeshPlacesAQuadFromItsFirstState)
+::testing::AssertionResult landsOn (const std::array<juce::Point<float>, 4>& drawn, const std::array<juce::Point<float>, 4>& expected)
+{
+    for (size_t k = 0; k < 4; ++k)
+        if (drawn[k].getDistanceFrom (expected[k]) > 0.01f)
+            return ::testing::AssertionFailure() << "corner " << k << " draws at " << drawn[k].toString() << ", not "
+                                                 << expected[k].toString();
+    return ::testing::AssertionSuccess();
+}
+
+TEST_F (MultiImage, AQuadDrawsOnThePixelsOfItsFirstState)
+{
+    // Anywhere on the component, as wide and as tall as given, whatever the features, and at a
+    // new component size once a state is updated.
+    const juce::Rectangle<double> places[] = { { 0, 0, 970, 574 }, { 0, 0, 970, 550 }, { 10, 20, 30, 40 }, { 485, 287, 1, 1 },
+                                               { 900, 500, 70, 74 } };
+    for (const auto flags : { 0, 1, 3, 5 })
+        for (const auto& place : places)
+        {
+            manager.setSize (970, 574);
+            auto& im = makeImage ((flags & 1) != 0, (flags & 2) != 0, (flags & 4) != 0);
+            const auto s = im.addSubMesh ({ 0, 0, 200, 100 }, FilmStripMode::None, 1, 1, true, noClip);
+            im.addState (place, 0.0f, 0, s);
+            im.addState ({ 500, 500, 10, 10 }, 0.0f, 0, s); // a later state does not move the quad
+            const bool mirrored = (flags & 4) != 0;
+            EXPECT_TRUE (landsOn (drawnCorners (im, s), cornersOf (place, mirrored))) << place.toString() << ", features " << flags;
+
+            // As an element does when its bounds change: the state anew, then the current one set.
+            manager.setSize (1940, 574);
+            im.updateState (place, 0.0f, 0, s, 0, true);
+            im.setState (0, s);
+            EXPECT_TRUE (landsOn (drawnCorners (im, s), cornersOf (place, mirrored)))
+                << place.toString() << " at 1940 wide, features " << flags;
+        }
+}
+
+TEST_F (MultiImage, MeshPlacesTheWholeFirstFrameOfItsImage)
 {
     auto& im = makeImage();
     const auto s = im.addSubMesh ({ 0, 0, 200, 100 }, FilmStripMode::None, 1, 1, true, noClip);
     im.addState ({ 0, 0, 970, 550 }, 0.0f, 0, s);
-    im.addState ({ 500, 500, 10, 10 }, 0.0f, 0, s); // later states do not move the mesh
 
     const auto mesh = im.getMesh();
     ASSERT_EQ (mesh.vertices.size(), 4);
     ASSERT_EQ (mesh.indices.size(), 6);
-
-    const float expected[4][2] = { { -3.2333333f, 1.9133333f }, { 3.2333333f, 1.9133333f },
-                                   { 3.2333333f, -1.7533333f }, { -3.2333333f, -1.7533333f } };
     for (int i = 0; i < 4; ++i)
     {
-        EXPECT_NEAR (mesh.vertices[i].position[0], expected[i][0], 1e-5f) << i;
-        EXPECT_NEAR (mesh.vertices[i].position[1], expected[i][1], 1e-5f) << i;
-        EXPECT_EQ (mesh.vertices[i].position[2], 0.0f);
         EXPECT_EQ (mesh.vertices[i].subMeshIndex, 0.0f);
         EXPECT_EQ (mesh.vertices[i].colour[1], 1.0f);
     }
@@ -148,22 +190,6 @@ TEST_F (MultiImage, MeshIndicesAndFrameSizesPerSubMesh)
     }
 }
 
-TEST_F (MultiImage, CentredMeshWhenRotatingOrScaling)
-{
-    for (auto [rot, sc] : { std::pair { true, false }, std::pair { false, true } })
-    {
-        auto& im = makeImage (true, rot, sc);
-        const auto s = im.addSubMesh ({ 0, 0, 20, 20 }, FilmStripMode::None, 1, 1, true, noClip);
-        im.addState ({ 100, 100, 30, 60 }, 0.0f, 0, s);
-        const auto mesh = im.getMesh();
-
-        EXPECT_NEAR (mesh.vertices[0].position[0], -0.1f, 1e-6f);
-        EXPECT_NEAR (mesh.vertices[0].position[1], 0.2f, 1e-6f); // top
-        EXPECT_NEAR (mesh.vertices[2].position[0], 0.1f, 1e-6f);
-        EXPECT_NEAR (mesh.vertices[2].position[1], -0.2f, 1e-6f);
-    }
-}
-
 TEST_F (MultiImage, ClipRectangleBecomesAGlWindow)
 {
     auto& im = makeImage();
@@ -178,7 +204,7 @@ TEST_F (MultiImage, ClipRectangleBecomesAGlWindow)
     EXPECT_EQ (windowOf (im.getSubMeshState (b)), (Window { 1.0f, 572.0f, 4.0f, 568.0f }));
 }
 
-TEST_F (MultiImage, OnlyTheFirstStateComputesMatricesAndMarksStates)
+TEST_F (MultiImage, OnlyTheCurrentStateMovesTheQuad)
 {
     auto& im = makeImage (true);
     const auto s = im.addSubMesh ({ 0, 0, 10, 10 }, FilmStripMode::None, 1, 1, true, noClip);
@@ -186,35 +212,32 @@ TEST_F (MultiImage, OnlyTheFirstStateComputesMatricesAndMarksStates)
 
     im.addState ({ 10, 10, 20, 20 }, 0.0f, 0, s);
     EXPECT_TRUE (im.getHasStates());
-    EXPECT_EQ (im.getSubMeshState (s).translation[12], 0.0f);
 
     // The current state is still 0: a second state changes nothing until it is set.
     im.addState ({ 160, 10, 20, 20 }, 0.0f, 0, s);
-    EXPECT_EQ (im.getSubMeshState (s).translation[12], 0.0f);
+    EXPECT_TRUE (landsOn (drawnCorners (im, s), cornersOf ({ 10, 10, 20, 20 })));
 
     im.setState (1, s);
-    EXPECT_FLOAT_EQ (im.getSubMeshState (s).translation[12], 1.0f);  // 150 px to the right
-    EXPECT_FLOAT_EQ (im.getSubMeshState (s).translation[13], 0.0f);
+    EXPECT_TRUE (landsOn (drawnCorners (im, s), cornersOf ({ 160, 10, 20, 20 })));
     EXPECT_EQ (im.getSubMeshState (s).currentState, 1);
 }
 
-TEST_F (MultiImage, TranslationIsRelativeToTheFirstStateOrToTheCentre)
+TEST_F (MultiImage, AStateSwitchDrawsTheQuadOnTheNewStatesPixels)
 {
     struct Case
     {
+        const char* what;
         bool rotation, scale;
         juce::Rectangle<double> first, current;
-        float tx, ty;
     };
-    // GL orientation: y is flipped against H = 574.
     const Case cases[] = {
-        { false, false, { 10, 10, 20, 20 }, { 40, 70, 20, 20 }, 30.0f / 150.0f, -60.0f / 150.0f },
-        { true, false, { 10, 10, 20, 20 }, { 40, 70, 20, 20 }, (40.0f + 10.0f - 485.0f) / 150.0f,
-          ((574.0f - 70.0f) - 10.0f - 287.0f) / 150.0f },
-        { false, true, { 0, 0, 970, 574 }, { 0, 0, 970, 574 }, 0.0f, 0.0f },
-        // A meter bar at half its height: centred on the lower half of its place (y 200 to 300).
-        { false, true, { 100, 100, 10, 200 }, { 100, 200, 10, 100 }, (100.0f + 5.0f - 485.0f) / 150.0f,
-          ((574.0f - 250.0f) - 287.0f) / 150.0f },
+        { "moved", false, false, { 10, 10, 20, 20 }, { 40, 70, 20, 20 } },
+        { "moved, on a rotating atlas", true, false, { 10, 10, 20, 20 }, { 40, 70, 20, 20 } },
+        { "the whole component, scaling", false, true, { 0, 0, 970, 574 }, { 0, 0, 970, 574 } },
+        // A meter bar at half its height: the lower half of its place.
+        { "a bar at half height", false, true, { 100, 100, 10, 200 }, { 100, 200, 10, 100 } },
+        { "twice as wide", false, true, { 10, 10, 20, 30 }, { 10, 10, 40, 30 } },
+        { "moved and scaled", true, true, { 10, 10, 20, 30 }, { 300, 200, 60, 15 } },
     };
 
     for (auto& c : cases)
@@ -224,40 +247,30 @@ TEST_F (MultiImage, TranslationIsRelativeToTheFirstStateOrToTheCentre)
         im.addState (c.first, 0.0f, 0, s);
         im.addState (c.current, 0.0f, 0, s);
         im.setState (1, s);
-        const auto st = im.getSubMeshState (s);
-        EXPECT_NEAR (st.translation[12], c.tx, 1e-6f);
-        EXPECT_NEAR (st.translation[13], c.ty, 1e-6f);
-        EXPECT_EQ (st.translation[14], 0.0f);
+        EXPECT_TRUE (landsOn (drawnCorners (im, s), cornersOf (c.current, c.scale))) << c.what;
     }
 }
 
-TEST_F (MultiImage, ScaleAgainstTheFirstStateMirrorsVertically)
+TEST_F (MultiImage, RotationTurnsTheQuadCounterClockwiseAboutItsCentre)
 {
-    auto& im = makeImage (true, false, true);
-    const auto s = im.addSubMesh ({ 0, 0, 10, 10 }, FilmStripMode::None, 1, 1, true, noClip);
-    im.addState ({ 10, 10, 20, 30 }, 0.0f, 0, s);
-    im.addState ({ 10, 10, 40, 30 }, 0.0f, 0, s);
-    im.setState (1, s);
-
-    const auto st = im.getSubMeshState (s);
-    EXPECT_FLOAT_EQ (st.scale[0], 2.0f);
-    EXPECT_FLOAT_EQ (st.scale[5], -1.0f);
-    EXPECT_EQ (st.scale[10], 1.0f);
-    EXPECT_EQ (st.rotation[0], 1.0f); // rotation flag off: identity
-}
-
-TEST_F (MultiImage, RotationMatrixCounterClockwise)
-{
-    auto& im = makeImage (true, true);
-    const auto s = im.addSubMesh ({ 0, 0, 10, 10 }, FilmStripMode::None, 1, 1, true, noClip);
-    im.addState ({ 10, 10, 20, 20 }, 90.0f, 0, s);
-
-    const auto st = im.getSubMeshState (s);
-    EXPECT_NEAR (st.rotation[0], 0.0f, 1e-6f);
-    EXPECT_NEAR (st.rotation[1], 1.0f, 1e-6f);
-    EXPECT_NEAR (st.rotation[4], -1.0f, 1e-6f);
-    EXPECT_NEAR (st.rotation[5], 0.0f, 1e-6f);
-    EXPECT_EQ (st.scale[0], 1.0f); // scale flag off: identity
+    // A 40 x 20 quad at (100, 100): a quarter turn stands it on end about (120, 110), its
+    // top-left corner now at the bottom left; a half turn puts each corner opposite.
+    struct Case
+    {
+        float degrees;
+        std::array<juce::Point<float>, 4> corners;
+    };
+    const Case cases[] = {
+        { 90.0f, { { { 110, 130 }, { 110, 90 }, { 130, 90 }, { 130, 130 } } } },
+        { 180.0f, { { { 140, 120 }, { 100, 120 }, { 100, 100 }, { 140, 100 } } } },
+    };
+    for (const auto& c : cases)
+    {
+        auto& im = makeImage (true, true);
+        const auto s = im.addSubMesh ({ 0, 0, 10, 10 }, FilmStripMode::None, 1, 1, true, noClip);
+        im.addState ({ 100, 100, 40, 20 }, c.degrees, 0, s);
+        EXPECT_TRUE (landsOn (drawnCorners (im, s), c.corners)) << c.degrees << " degrees";
+    }
 }
 
 TEST_F (MultiImage, SetStatePicksTheLowResolutionFilmStripOffset)

@@ -50,6 +50,21 @@ public:
         grabber.grabAfterDrawing (wanted, openGLContext);
     }
 
+    // Puts the component on the desktop and waits for its context. The first frames after the
+    // context appears may still see the window settle (its scale and size arrive from the
+    // desktop asynchronously); checks start after them.
+    ::testing::AssertionResult showAndSettle()
+    {
+        addToDesktop (0);
+        setTopLeftPosition (20, 20);
+        setVisible (true);
+        if (! pumpMessagesUntil ([this] { return contextReady.load(); }))
+            return ::testing::AssertionFailure() << "no OpenGL context";
+        grabber.capture();
+        grabber.capture();
+        return ::testing::AssertionSuccess();
+    }
+
     std::function<void()> onInitGUIElements; // render thread
     std::atomic<int> contextsCreated { 0 }, elementInits { 0 };
     gltest::FrameGrabber grabber { openGLContext };
@@ -186,14 +201,7 @@ protected:
         gui->setSize (200, 150);
         definition.build (*gui);
         gui->onInitGUIElements = [this] { onContext(); };
-        gui->addToDesktop (0);
-        gui->setTopLeftPosition (20, 20);
-        gui->setVisible (true);
-        ASSERT_TRUE (pumpMessagesUntil ([this] { return gui->contextReady.load(); })) << "no OpenGL context";
-        // The first frames after the context appears may still see the window settle (its
-        // scale and size arrive from the desktop asynchronously); checks start after them.
-        capture();
-        capture();
+        ASSERT_TRUE (gui->showAndSettle());
     }
 
     void TearDown() override
@@ -417,7 +425,6 @@ TEST (ShaderPrograms, EveryFeatureCombinationCompilesAndLinks)
     // Declared before the GUI: the render thread reads them until the GUI is gone.
     std::mutex lock;
     std::vector<juce::String> failures;
-    std::vector<int> plainUniforms;
     std::vector<OpenGLMultiImage*> images;
 
     auto gui = std::make_unique<TestGUI>();
@@ -438,15 +445,30 @@ TEST (ShaderPrograms, EveryFeatureCombinationCompilesAndLinks)
     {
         const std::lock_guard<std::mutex> g (lock);
         for (size_t i = 0; i < images.size(); ++i)
-            if (! images[i]->isProgramLinked())
-                failures.push_back ("combination " + juce::String ((int) i) + ": " + images[i]->getShaderLog());
+        {
+            const auto which = "combination " + juce::String ((int) i) + ": ";
+            const auto* u = images[i]->getUniforms();
+            if (! images[i]->isProgramLinked() || u == nullptr)
+            {
+                failures.push_back (which + images[i]->getShaderLog());
+                continue;
+            }
 
-        // The plain program has only the two matrices, the sampler and the offsets.
-        if (const auto* u = images[0]->getUniforms())
-            plainUniforms = { u->projectionMatrix != nullptr, u->viewMatrix != nullptr, u->myTextureSampler != nullptr,
-                              u->textureOffset != nullptr, u->translationMatrix != nullptr, u->scaleMatrix != nullptr,
-                              u->rotationMatrix != nullptr, u->visible != nullptr, u->window != nullptr,
-                              u->scalefactor != nullptr, u->overlayColour != nullptr };
+            // Every program has the two matrices, the sampler and the offsets; each flag adds its
+            // own uniforms and nothing else does.
+            const auto& d = defs[i];
+            const std::pair<bool, bool> uniforms[] = {
+                { u->projectionMatrix != nullptr, true }, { u->viewMatrix != nullptr, true },
+                { u->myTextureSampler != nullptr, true }, { u->textureOffset != nullptr, true },
+                { u->translationMatrix != nullptr, d.useTranslation }, { u->rotationMatrix != nullptr, d.useRotation },
+                { u->scaleMatrix != nullptr, d.useScale }, { u->visible != nullptr, d.useVisibility },
+                { u->window != nullptr, d.useWindow }, { u->scalefactor != nullptr, d.useWindow },
+                { u->overlayColour != nullptr, d.useOverlayColour },
+            };
+            for (size_t k = 0; k < std::size (uniforms); ++k)
+                if (uniforms[k].first != uniforms[k].second)
+                    failures.push_back (which + "uniform " + juce::String ((int) k) + (uniforms[k].second ? " missing" : " present"));
+        }
     };
 
     gui->addToDesktop (0);
@@ -457,6 +479,101 @@ TEST (ShaderPrograms, EveryFeatureCombinationCompilesAndLinks)
     EXPECT_EQ (images.size(), 96u);
     for (auto& f : failures)
         ADD_FAILURE() << f;
-    EXPECT_EQ (plainUniforms, (std::vector<int> { 1, 1, 1, 1, 0, 0, 0, 0, 0, 0, 0 }));
+}
+
+//==============================================================================
+// What the shaders' features do to pixels that the renderer tests above leave out: rotation
+// and scale, the fade of premultiplied atlases, and the clip window against the overlay.
+class ShaderPixels : public ::testing::Test
+{
+protected:
+    // An opaque 8 x 8 atlas of one colour with every feature on, straight or premultiplied.
+    ShaderPixels()
+    {
+        for (int i = 0; i < 2; ++i)
+        {
+            auto& d = atlas[i];
+            d = guitest::atlasDefFor (guitest::solidPng (8, 8, juce::Colour (0xff40c020)));
+            d.blendSrc = i == 0 ? 0x0302 : 1;
+            d.useTranslation = d.useRotation = d.useScale = d.useVisibility = d.useWindow = d.useOverlayColour = true;
+        }
+    }
+
+    void TearDown() override { gui.reset(); }
+
+    // One sub-mesh per atlas: first state `first`, then the states given; an overlay that tints
+    // nothing, no clip.
+    void open (juce::Rectangle<double> first, std::vector<std::pair<juce::Rectangle<double>, float>> more = {})
+    {
+        gui = std::make_unique<TestGUI>();
+        gui->setSize (200, 150);
+        for (int i = 0; i < 2; ++i)
+        {
+            image[i] = gui->addImage (std::make_unique<OpenGLMultiImage> (&atlas[i], &atlas[i], gui.get()));
+            const auto s = image[i]->addSubMesh ({ 0, 0, 16, 16 }, FilmStripMode::None, 1, 1, false, { 0, 0, 100000, 100000 });
+            image[i]->addState (first, 0.0f, 0, s);
+            for (auto& [rect, degrees] : more)
+                image[i]->addState (rect, degrees, 0, s);
+            image[i]->setState (0, s);
+            image[i]->setOverlayColour (s, juce::PixelARGB (0, 255, 255, 255));
+            image[i]->setVisible (s, i == 0);
+        }
+        ASSERT_TRUE (gui->showAndSettle());
+    }
+
+    // Draws the straight atlas (0) or the premultiplied one (1) alone.
+    void show (int which)
+    {
+        image[0]->setVisible (0, which == 0);
+        image[1]->setVisible (0, which == 1);
+    }
+
+    Frame capture() { return gui->grabber.capture(); }
+
+    const Pixel colour { 0x40, 0xc0, 0x20, 255 };
+    OpenGLTextureAtlasDef atlas[2];
+    OpenGLMultiImage* image[2] {};
+    std::unique_ptr<TestGUI> gui;
+};
+
+TEST_F (ShaderPixels, AStateTurnsAndStretchesItsQuadInItsOwnFrameThenMovesIt)
+{
+    // A 40 x 10 bar at (80, 70); the second state is twice as long, turned a quarter, centred
+    // on (60, 40): the quad is scaled along its own length, then turned, then carried there.
+    open ({ 80, 70, 40, 10 }, { { { 20, 35, 80, 10 }, 90.0f } });
+    auto f = capture();
+    EXPECT_TRUE (near (f.at (100, 75), colour)) << "the first state where its rectangle is";
+    EXPECT_TRUE (near (f.at (100, 62), clear));
+
+    for (auto& im : image)
+        im->setState (1, 0);
+    f = capture();
+    EXPECT_TRUE (near (f.at (60, 40), colour)) << "the centre of the second state";
+    EXPECT_TRUE (near (f.at (60, 5), colour)) << "its length runs up and down: scaled, then turned";
+    EXPECT_TRUE (near (f.at (60, 75), colour));
+    EXPECT_TRUE (near (f.at (75, 40), clear)) << "and not across";
+    EXPECT_TRUE (near (f.at (100, 75), clear)) << "nothing left at the first state's place";
+}
+
+TEST_F (ShaderPixels, HalfVisibleFadesTheColourOfPremultipliedAtlasesAndTheAlphaOfStraightOnes)
+{
+    open ({ 80, 70, 40, 40 });
+    for (int which : { 0, 1 })
+    {
+        show (which);
+        image[which]->setAlpha (0, 0.5f);
+        const Pixel half { colour[0] / 2, colour[1] / 2, colour[2] / 2, which == 0 ? 64 : 128 };
+        EXPECT_TRUE (near (capture().at (100, 90), half, 4)) << (which == 0 ? "straight" : "premultiplied");
+    }
+}
+
+TEST_F (ShaderPixels, TheClipWindowBlanksWhatItLeavesOutTintedOrNot)
+{
+    open ({ 80, 70, 40, 40 });
+    image[0]->setOverlayColour (0, juce::PixelARGB (255, 255, 0, 0));
+    image[0]->setClipWindow (0, { 80, 70, 20, 40 });
+    const auto f = capture();
+    EXPECT_TRUE (near (f.at (90, 90), { colour[0], 0, 0, 255 })) << "inside: tinted";
+    EXPECT_TRUE (near (f.at (110, 90), clear)) << "outside: nothing, tint or not";
 }
 } // namespace

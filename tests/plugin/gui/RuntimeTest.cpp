@@ -1,10 +1,8 @@
 // The GUI runtime without a display: construction from a definition, the element tree and
-// views, the update tick, the dispatch of change records, the help menu and links, the
-// definition check, and teardown.
+// views, the update tick, the dispatch of change records, the definition check, and teardown.
 #include "GuiRig.h"
 #include "GuiTestSupport.h"
 #include "processor/AudioFXParameter.h"
-#include "processor/ProductFolders.h"
 
 #include <gtest/gtest.h>
 
@@ -35,8 +33,8 @@ TEST (Runtime, BuildsOneImagePerPairAndOneElementPerRecordInTheTableById)
     }
 
     EXPECT_EQ (rt.element ("plain").image, nullptr);
-    EXPECT_EQ (gui.imageElements.size(), 4u);
-    EXPECT_EQ (gui.levelmeterElements.size(), 2u);
+    EXPECT_EQ (gui.elementsOf<Image2D>().size(), 4u);
+    EXPECT_EQ (gui.elementsOf<Levelmeter2D>().size(), 2u);
     EXPECT_EQ (gui.getElement (-1), nullptr);
     EXPECT_EQ (gui.getElement (gui.guiDef->elementCount), nullptr);
 
@@ -54,18 +52,18 @@ TEST (Runtime, ViewsShowTheBaseViewWithTheChosenOne)
     auto& overlay = rt.element ("overlay");
     auto& picture = rt.element ("picture");
     EXPECT_FALSE (overlay.isVisible());
-    EXPECT_FALSE (overlay.visible);
+    EXPECT_FALSE (overlay.visibleGL);
     EXPECT_TRUE (picture.isVisible());
-    EXPECT_TRUE (picture.visible);
+    EXPECT_TRUE (picture.visibleGL);
 
     rt.gui->showView (Views::OptionsMenu);
-    EXPECT_TRUE (overlay.isVisible() && overlay.visible);
-    EXPECT_TRUE (picture.isVisible() && picture.visible);
+    EXPECT_TRUE (overlay.isVisible() && overlay.visibleGL);
+    EXPECT_TRUE (picture.isVisible() && picture.visibleGL);
     EXPECT_EQ (rt.gui->getIndexOfChildComponent (&overlay), rt.gui->getNumChildComponents() - 1); // in front
 
     rt.gui->showView (Views::Main);
-    EXPECT_FALSE (overlay.isVisible() || overlay.visible);
-    EXPECT_TRUE (picture.isVisible() && picture.visible);
+    EXPECT_FALSE (overlay.isVisible() || overlay.visibleGL);
+    EXPECT_TRUE (picture.isVisible() && picture.visibleGL);
 }
 
 // A definition of two images, the second a child of the first.
@@ -84,12 +82,12 @@ struct ParentAndChild : Definition
             d->textureRects = { { 0, 0, 16, 16 } };
         }
         a.name = "parent";
-        a.views = { parentView };
+        a.views = { (Views) parentView };
         b.name = "child";
-        b.views = { childView };
+        b.views = { (Views) childView };
         b.parentId = childParent;
-        add (imageDefs, a);
-        add (imageDefs, b);
+        add (definitionsOf<Image2D>(), a);
+        add (definitionsOf<Image2D>(), b);
     }
 };
 
@@ -99,7 +97,7 @@ TEST (Runtime, AnElementIsShownOnlyWhenItsWholeChainBelongsToTheView)
     auto& child = rt.element ("child");
     rt.gui->showView (Views::OptionsMenu);
     EXPECT_FALSE (child.isVisible());
-    EXPECT_FALSE (child.visible);
+    EXPECT_FALSE (child.visibleGL);
 
     Runtime both (std::make_unique<ParentAndChild> (1, 1));
     both.gui->showView (Views::OptionsMenu);
@@ -111,15 +109,15 @@ TEST (Runtime, AnElementIsShownOnlyWhenItsWholeChainBelongsToTheView)
 TEST (Runtime, ResizingScalesAgainstTheMinimumSize)
 {
     auto def = std::make_unique<ParentAndChild> (0, 0, -1);
-    def->imageDefs[0].xPositionMode = (int32_t) PositionMode::Scaled;
-    def->imageDefs[0].widthMode = (int32_t) SizeMode::Scaled;
+    def->definitionsOf<Image2D>()[0].xPositionMode = PositionMode::Scaled;
+    def->definitionsOf<Image2D>()[0].widthMode = SizeMode::Scaled;
     Runtime rt (std::move (def));
     rt.gui->minimumSize = { 970, 574 };
     rt.gui->setSize (972, 574);
-    const auto& b = rt.element ("parent").bounds;
+    const auto& b = rt.element ("parent").elementBounds;
     EXPECT_NEAR (b.getX(), 10.0 * (972.0f / 970.0f), 1e-9);
     EXPECT_NEAR (b.getRight(), 30.0 * (972.0f / 970.0f), 1e-9);
-    EXPECT_DOUBLE_EQ (rt.element ("child").bounds.getX(), 10.0); // fixed
+    EXPECT_DOUBLE_EQ (rt.element ("child").elementBounds.getX(), 10.0); // fixed
 }
 
 TEST (Runtime, TicksWaitForTheContextAndRunControlsThenAnimationThenDisplays)
@@ -218,7 +216,7 @@ TEST_F (Dispatch, UndoableRecordsAreStoredNormalised)
     EXPECT_FLOAT_EQ (p.getValue(), 0.75f);
     EXPECT_EQ (rt.plugin.host.byIndex[gain].values.size(), 1u); // set once, by the undo step
 
-    auto& history = rt.plugin.processor->stateManager->getCurrentUndoManager();
+    auto& history = rt.plugin.processor->getStateManager()->getCurrentUndoManager();
     ASSERT_TRUE (history.undo());
     EXPECT_FLOAT_EQ (p.getValue(), 0.5f);
     ASSERT_TRUE (history.redo());
@@ -243,127 +241,22 @@ TEST_F (Dispatch, TextRecordsReplaceTheTextAndSetNoValue)
     EXPECT_FLOAT_EQ (rt.plugin.param (gain).getValue(), 0.25f);
 }
 
-TEST_F (Dispatch, NamedActionsGoToTheProductExceptTheBrandBarsTwo)
+TEST_F (Dispatch, NamedActionsGoToTheProductAsTheyCame)
 {
-    for (auto name : { "presetNext", "qd", "Qd_help", "" })
+    // The brand bar's two included: the runtime acts on none of them itself.
+    for (auto name : { "presetNext", "QD", "QD_Help", "qd", "" })
     {
         auto r = record (-1, 0.0f);
         r.elementName = name;
         rt.gui->receive (&r);
     }
 
-    ASSERT_EQ (rt.gui->actions.size(), 4u);
+    ASSERT_EQ (rt.gui->actions.size(), 5u);
     EXPECT_EQ (rt.gui->actions[0].elementName, "presetNext");
+    EXPECT_EQ (rt.gui->actions[1].elementName, "QD");
+    EXPECT_EQ (rt.gui->actions[2].elementName, "QD_Help");
     EXPECT_TRUE (rt.desktop->opened.empty());
-
-    auto qd = record (-1, 0.0f);
-    qd.elementName = "QD";
-    rt.gui->receive (&qd);
-    ASSERT_EQ (rt.desktop->opened.size(), 1u);
-    EXPECT_EQ (rt.desktop->opened[0], "https://www.ostrevan.example");
-
-    auto help = record (-1, 0.0f);
-    help.elementName = "QD_Help";
-    rt.gui->receive (&help);
-    EXPECT_NE (rt.desktop->pendingMenu, nullptr);
-    EXPECT_EQ (rt.gui->actions.size(), 4u);
-}
-
-//==============================================================================
-TEST_F (Dispatch, TheHelpMenuOpensHttpsLinksAndTheManual)
-{
-    rt.gui->showHelpMenu();
-    const auto& menu = rt.desktop->menu;
-    juce::StringArray items;
-    std::vector<int> ids;
-    for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
-    {
-        auto& item = it.getItem();
-        items.add (item.isSeparator ? "-" : item.text);
-        ids.push_back (item.itemID);
-        EXPECT_TRUE (item.isSeparator || item.isEnabled);
-        EXPECT_FALSE (item.isTicked);
-    }
-    EXPECT_EQ (items.joinIntoString ("|"), "Open Manual...|-|Product Info...|Download Updates...|Ostrevan Website...");
-    EXPECT_EQ (ids, (std::vector<int> { 1, 0, 2, 3, 4 }));
-
-    const struct { int id; const char* link; } links[] = {
-        { 2, "https://www.ostrevan.example/plugins/drosvel_audio_tavro" },
-        { 3, "https://www.ostrevan.example/downloads/drosvel_audio_tavro" },
-        { 4, "https://www.ostrevan.example" },
-    };
-    for (const auto& l : links)
-    {
-        rt.desktop->opened.clear();
-        rt.gui->helpMenuItemChosen (l.id);
-        ASSERT_EQ (rt.desktop->opened.size(), 1u);
-        EXPECT_EQ (rt.desktop->opened[0], l.link);
-        EXPECT_TRUE (juce::URL (l.link).getDomain().endsWith (".example"));
-    }
-
-    rt.desktop->opened.clear();
-    rt.gui->helpMenuItemChosen (0); // dismissed
-    EXPECT_TRUE (rt.desktop->opened.empty());
-    EXPECT_TRUE (rt.desktop->alerts.empty());
-
-    // The manual: an alert when it is not there, its file: URL when it is.
-    rt.gui->manualFile = rt.plugin.folder.getChildFile ("a manual; $(rm -rf x).pdf");
-    rt.gui->helpMenuItemChosen (1);
-    ASSERT_EQ (rt.desktop->alerts.size(), 1u);
-    EXPECT_EQ (rt.desktop->alerts[0].first, "ALERT");
-    EXPECT_TRUE (rt.desktop->opened.empty());
-
-    rt.gui->manualFile.replaceWithText ("%PDF");
-    rt.gui->helpMenuItemChosen (1);
-    ASSERT_EQ (rt.desktop->opened.size(), 1u);
-    EXPECT_TRUE (rt.desktop->opened[0].startsWith ("file://"));
-    EXPECT_EQ (juce::URL (rt.desktop->opened[0]).getLocalFile(), rt.gui->manualFile);
-
-    rt.desktop->openSucceeds = false;
-    rt.gui->helpMenuItemChosen (1);
-    EXPECT_EQ (rt.desktop->alerts.size(), 2u);
-
-    // Without a file set, the manual is the installed one of the processor's product.
-    rt.gui->manualFile = juce::File();
-#if JUCE_MAC
-    EXPECT_EQ (rt.gui->getManualFile().getFullPathName(),
-               "/Applications/Ostrevan/drosvel audio tavro/drosvel audio tavro Manual.pdf");
-#else
-    EXPECT_EQ (rt.gui->getManualFile().getFullPathName(),
-               "/usr/local/share/doc/Ostrevan/drosvel audio tavro/drosvel audio tavro Manual.pdf");
-#endif
-}
-
-TEST_F (Dispatch, OpenManualHandsTheInstalledManualToTheOpener)
-{
-    // The installed place, below a root of the test's own, as the installer's documentation
-    // package lays it out.
-    const auto installed = ProductFolders::manualFile (rt.plugin.processor->getName(), rt.plugin.folder.getChildFile ("root"));
-    ASSERT_TRUE (installed.getFullPathName().endsWith ("/Ostrevan/drosvel audio tavro/drosvel audio tavro Manual.pdf"));
-    rt.gui->manualFile = installed;
-
-    rt.gui->helpMenuItemChosen (1);
-    ASSERT_EQ (rt.desktop->alerts.size(), 1u);
-    EXPECT_EQ (rt.desktop->alerts[0].first, "ALERT");
-    EXPECT_EQ (rt.desktop->alerts[0].second, "The manual is not installed.");
-    EXPECT_TRUE (rt.desktop->opened.empty());
-
-    ASSERT_TRUE (installed.getParentDirectory().createDirectory());
-    ASSERT_TRUE (installed.replaceWithText ("%PDF-1.5"));
-    rt.gui->helpMenuItemChosen (1);
-    ASSERT_EQ (rt.desktop->opened.size(), 1u);
-    EXPECT_EQ (juce::URL (rt.desktop->opened[0]).getLocalFile(), installed);
-    EXPECT_EQ (rt.desktop->alerts.size(), 1u);
-}
-
-TEST (HelpMenu, AnAnswerAfterTheEditorClosedDoesNothing)
-{
-    Runtime rt;
-    rt.gui->showHelpMenu();
-    auto answer = std::move (rt.desktop->pendingMenu);
-    rt.gui.reset();
-    answer (4);
-    EXPECT_TRUE (rt.desktop->opened.empty());
+    EXPECT_EQ (rt.desktop->pendingMenu, nullptr);
 }
 
 //==============================================================================
@@ -376,32 +269,32 @@ TEST (DefinitionCheck, RefusesEachKindOfBadRecordNamingTheElementAndField)
         Change change;
         const char* message; // in the report, beside the element's name
     } cases[] = {
-        { "lane segments of 0", [] (SyntheticDefinition& d) { d.signalLaneDefs[0].segmentSize = 0; }, "segmentSize" },
-        { "lane pulse period 0", [] (SyntheticDefinition& d) { d.signalLaneDefs[0].pulseLength = 0; }, "pulseLength" },
-        { "lane speed beyond its period", [] (SyntheticDefinition& d) { d.signalLaneDefs[0].pulseSpeed = 21; }, "pulseSpeed" },
-        { "lane condition lists unequal", [] (SyntheticDefinition& d) { d.signalLaneDefs[0].conditionStates.clear(); }, "conditionStates" },
-        { "lane condition parameter", [] (SyntheticDefinition& d) { d.signalLaneDefs[0].conditionParameters = { 42 }; }, "conditionParameters" },
-        { "film strip of 0 frames", [] (SyntheticDefinition& d) { d.filmStripDefs[0].frameCount = 0; }, "frameCount" },
-        { "film strip without placement", [] (SyntheticDefinition& d) { d.filmStripDefs[0].statePlacement = nullptr; }, "statePlacement" },
-        { "film strip of 0 states", [] (SyntheticDefinition& d) { d.filmStripDefs[0].stateCount = 0; }, "stateCount" },
-        { "slider of 1 state", [] (SyntheticDefinition& d) { d.sliderDefs[0].stateCount = 1; }, "stateCount" },
-        { "slider parameter", [] (SyntheticDefinition& d) { d.sliderDefs[0].audioParameterIndex = 42; }, "audioParameterIndex" },
-        { "button parameter", [] (SyntheticDefinition& d) { d.buttonDefs[0].audioParameterIndex = -3; }, "audioParameterIndex" },
-        { "button highlight image", [] (SyntheticDefinition& d) { d.buttonDefs[0].highlightImageIndex = 7; }, "highlightImageIndex" },
-        { "slider highlight image", [] (SyntheticDefinition& d) { d.sliderDefs[0].highlightImageIndex = 4; }, "highlightImageIndex" },
-        { "field parameter", [] (SyntheticDefinition& d) { d.textfieldDefs[0].audioParameterIndex = 6; }, "audioParameterIndex" },
-        { "field of no cells", [] (SyntheticDefinition& d) { d.textfieldDefs[0].maxCharacters = 0; }, "maxCharacters" },
-        { "image index", [] (SyntheticDefinition& d) { d.imageDefs[0].imageIndex = 9; }, "imageIndex" },
-        { "image without one", [] (SyntheticDefinition& d) { d.imageDefs[0].imageIndex = -1; }, "imageIndex" },
-        { "linked meter", [] (SyntheticDefinition& d) { d.levelmeterDefs[0].linkedMeters = { 2 }; }, "linkedMeters" },
-        { "meter without clip mark", [] (SyntheticDefinition& d) { d.levelmeterDefs[0].areas.resize (1); }, "clip mark" },
-        { "module part", [] (SyntheticDefinition& d) { d.moduleDefs[0].secondSideParts = { 5 }; }, "part 5" },
-        { "no size", [] (SyntheticDefinition& d) { d.imageDefs[0].bounds.setWidth (0); }, "width and height" },
-        { "missing parent", [] (SyntheticDefinition& d) { d.imageDefs[1].parentId = 99; }, "parentId" },
-        { "own parent", [] (SyntheticDefinition& d) { d.imageDefs[1].parentId = d.imageDefs[1].id; }, "own parent" },
-        { "parents in a circle", [] (SyntheticDefinition& d) { d.scrollableWindowDefs[0].parentId = d.imageDefs[1].id; }, "circle" },
-        { "id used twice", [] (SyntheticDefinition& d) { d.imageDefs[1].id = d.imageDefs[0].id; }, "is taken" },
-        { "id outside the table", [] (SyntheticDefinition& d) { d.labelDefs[0].id = 500; }, "id is outside" },
+        { "lane segments of 0", [] (SyntheticDefinition& d) { d.definitionsOf<SignalLane2D>()[0].segmentSize = 0; }, "segmentSize" },
+        { "lane pulse period 0", [] (SyntheticDefinition& d) { d.definitionsOf<SignalLane2D>()[0].pulseLength = 0; }, "pulseLength" },
+        { "lane speed beyond its period", [] (SyntheticDefinition& d) { d.definitionsOf<SignalLane2D>()[0].pulseSpeed = 21; }, "pulseSpeed" },
+        { "lane condition lists unequal", [] (SyntheticDefinition& d) { d.definitionsOf<SignalLane2D>()[0].conditionStates.clear(); }, "conditionStates" },
+        { "lane condition parameter", [] (SyntheticDefinition& d) { d.definitionsOf<SignalLane2D>()[0].conditionParameters = { 42 }; }, "conditionParameters" },
+        { "film strip of 0 frames", [] (SyntheticDefinition& d) { d.definitionsOf<FilmStripImage2D>()[0].frameCount = 0; }, "frameCount" },
+        { "film strip without placement", [] (SyntheticDefinition& d) { d.definitionsOf<FilmStripImage2D>()[0].statePlacement = nullptr; }, "statePlacement" },
+        { "film strip of 0 states", [] (SyntheticDefinition& d) { d.definitionsOf<FilmStripImage2D>()[0].stateCount = 0; }, "stateCount" },
+        { "slider of 1 state", [] (SyntheticDefinition& d) { d.definitionsOf<Slider2D>()[0].stateCount = 1; }, "stateCount" },
+        { "slider parameter", [] (SyntheticDefinition& d) { d.definitionsOf<Slider2D>()[0].audioParameterIndex = 42; }, "audioParameterIndex" },
+        { "button parameter", [] (SyntheticDefinition& d) { d.definitionsOf<Button2D>()[0].audioParameterIndex = -3; }, "audioParameterIndex" },
+        { "button highlight image", [] (SyntheticDefinition& d) { d.definitionsOf<Button2D>()[0].highlightImageIndex = 7; }, "highlightImageIndex" },
+        { "slider highlight image", [] (SyntheticDefinition& d) { d.definitionsOf<Slider2D>()[0].highlightImageIndex = 4; }, "highlightImageIndex" },
+        { "field parameter", [] (SyntheticDefinition& d) { d.definitionsOf<Textfield2D>()[0].audioParameterIndex = 6; }, "audioParameterIndex" },
+        { "field of no cells", [] (SyntheticDefinition& d) { d.definitionsOf<Textfield2D>()[0].maxCharacters = 0; }, "maxCharacters" },
+        { "image index", [] (SyntheticDefinition& d) { d.definitionsOf<Image2D>()[0].imageIndex = 9; }, "imageIndex" },
+        { "image without one", [] (SyntheticDefinition& d) { d.definitionsOf<Image2D>()[0].imageIndex = -1; }, "imageIndex" },
+        { "linked meter", [] (SyntheticDefinition& d) { d.definitionsOf<Levelmeter2D>()[0].linkedMeters = { 2 }; }, "linkedMeters" },
+        { "meter without clip mark", [] (SyntheticDefinition& d) { d.definitionsOf<Levelmeter2D>()[0].areas.resize (1); }, "clip mark" },
+        { "module part", [] (SyntheticDefinition& d) { d.definitionsOf<Module2D>()[0].secondSideParts = { 5 }; }, "part 5" },
+        { "no size", [] (SyntheticDefinition& d) { d.definitionsOf<Image2D>()[0].bounds.setWidth (0); }, "width and height" },
+        { "missing parent", [] (SyntheticDefinition& d) { d.definitionsOf<Image2D>()[1].parentId = 99; }, "parentId" },
+        { "own parent", [] (SyntheticDefinition& d) { d.definitionsOf<Image2D>()[1].parentId = d.definitionsOf<Image2D>()[1].id; }, "own parent" },
+        { "parents in a circle", [] (SyntheticDefinition& d) { d.definitionsOf<ScrollableWindow2D>()[0].parentId = d.definitionsOf<Image2D>()[1].id; }, "circle" },
+        { "id used twice", [] (SyntheticDefinition& d) { d.definitionsOf<Image2D>()[1].id = d.definitionsOf<Image2D>()[0].id; }, "is taken" },
+        { "id outside the table", [] (SyntheticDefinition& d) { d.definitionsOf<Label2D>()[0].id = 500; }, "id is outside" },
         { "a gap in the ids", [] (SyntheticDefinition& d) { ++d.elementCount; }, "no element definition has id" },
         { "unpaired atlas", [] (SyntheticDefinition& d) { d.atlasDefs.pop_back(); }, "pairs" },
     };
@@ -427,10 +320,10 @@ TEST (DefinitionCheck, RefusesEachKindOfBadRecordNamingTheElementAndField)
 TEST (DefinitionCheck, MessagesNameTheElementById)
 {
     SyntheticDefinition d;
-    d.sliderDefs[0].stateCount = 0;
+    d.definitionsOf<Slider2D>()[0].stateCount = 0;
     const auto report = d.check (numParams);
     ASSERT_EQ (report.size(), 1);
-    EXPECT_TRUE (report[0].startsWith ("element 'fader' (id " + juce::String (d.sliderDefs[0].id) + "): stateCount"))
+    EXPECT_TRUE (report[0].startsWith ("element 'fader' (id " + juce::String (d.definitionsOf<Slider2D>()[0].id) + "): stateCount"))
         << report[0];
 }
 } // namespace

@@ -71,7 +71,7 @@ TEST_F (Fields, ValueTextsAreValidatedAndNormalised)
     {
         auto& f = make ([&] (Textfield2DDef& d)
         {
-            d.valueFormat = c.format;
+            d.valueFormat = (ValueFormat) c.format;
             d.decimals = c.decimals;
             d.maxCharacters = 20;
         });
@@ -104,7 +104,7 @@ TEST_F (Fields, TextSitsInTheCellsByJustification)
     {
         auto& f = make ([&] (Textfield2DDef& d)
         {
-            d.justification = c.justification;
+            d.justification = (TextJustification) c.justification;
             d.maxCharacters = c.cells;
         });
         f.setText (c.text);
@@ -113,7 +113,7 @@ TEST_F (Fields, TextSitsInTheCellsByJustification)
     }
 
     // The caret of the centred text goes in the other row, before the first character.
-    auto& f = make ([] (Textfield2DDef& d) { d.justification = 2; });
+    auto& f = make ([] (Textfield2DDef& d) { d.justification = TextJustification::Centred; });
     f.setText ("1.1.0");
     EXPECT_EQ (f.caretCells, &f.cells);
     EXPECT_EQ (f.firstCell, 2);
@@ -149,7 +149,7 @@ TEST_F (Fields, AnEntryCommitsTheNormalisedValueInsideOneGesture)
     EXPECT_EQ (watch.changesOutside, 0);
 
     // The entry was one undo step.
-    auto& history = rt.plugin.processor->stateManager->getCurrentUndoManager();
+    auto& history = rt.plugin.processor->getStateManager()->getCurrentUndoManager();
     ASSERT_TRUE (history.canUndo());
     history.undo();
     EXPECT_FLOAT_EQ (rt.plugin.param (mix).getValue(), 0.5f);
@@ -187,7 +187,7 @@ TEST_F (Fields, DecimalsRoundWhatIsCommitted)
     {
         auto& f = make ([d = decimals] (Textfield2DDef& def)
         {
-            def.valueFormat = 2;
+            def.valueFormat = ValueFormat::Decimal;
             def.decimals = d;
             def.audioParameterIndex = mix;
         });
@@ -269,7 +269,7 @@ TEST_F (Fields, AnUnboundFieldHandsItsEntryOnAsANamedAction)
 {
     auto& f = make ([] (Textfield2DDef& d)
     {
-        d.valueFormat = 2;
+        d.valueFormat = ValueFormat::Decimal;
         d.decimals = 1;
     });
     rt.gui->actions.clear();

@@ -215,10 +215,10 @@ TEST (FilmStripCheck, RefusesNumbersThatCannotBeDrawn)
 
     for (auto& c : cases)
     {
-        const auto message = OpenGLTextureAtlas::checkFilmStrip (c.mode, c.frames, c.perColumn);
+        const auto message = OpenGLTextureAtlas::checkFilmStrip ((FilmStripMode) c.mode, c.frames, c.perColumn);
         EXPECT_EQ (message.isEmpty(), c.ok) << c.mode << " " << c.frames << " " << c.perColumn << ": " << message;
     }
 
-    EXPECT_TRUE (OpenGLTextureAtlas::checkFilmStrip (1, 4, 0).contains ("frames per column"));
+    EXPECT_TRUE (OpenGLTextureAtlas::checkFilmStrip (FilmStripMode::Columns, 4, 0).contains ("frames per column"));
 }
 } // namespace

@@ -191,4 +191,4 @@ TEST_P (HostedPlugin, StateSurvivesSaveAndRestore)
 }
 
 INSTANTIATE_TEST_SUITE_P (Formats, HostedPlugin, ::testing::ValuesIn (hosted::formats()),
-                          [] (const auto& info) { return std::string (info.param.name); });
+                          [] (const auto& instance) { return std::string (instance.param.name); });

@@ -1,9 +1,11 @@
 // Tavro in real Linux hosts: a private JACK server on its dummy back end, jalv on the built LV2
 // bundle, and the Standalone playing through JACK. Every server and program runs on a name and
 // display of its own and is stopped before the test ends.
+#include "../PrivateFolder.h"
 #include "editor/GUI_DEF.h"
 #include "editor/PluginEditor.h"
 #include "processor/PluginProcessor.h"
+#include "product/Product.h"
 
 #include "../gui/XvfbServer.h"
 
@@ -136,8 +138,7 @@ class RealHost : public ::testing::Test
 protected:
     void SetUp() override
     {
-        folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                     .getNonexistentChildFile ("tavro-real-host", "", false);
+        folder = tavrotest::makePrivateFolder ("tavro-real-host");
         folder.createDirectory();
         setenv ("HOME", folder.getFullPathName().toRawUTF8(), 1);
 
@@ -243,7 +244,7 @@ TEST_F (RealHost, JalvSeesTheTrueValueOfEveryParameter)
     {
         SCOPED_TRACE (c.name);
         // The values the plug-in should report: the table's defaults, or those of a saved state.
-        std::unique_ptr<PluginProcessor> expected (PluginProcessor::create());
+        std::unique_ptr<PluginProcessor> expected (Product::createProcessor().release());
         // Line-buffered, so jalv's dump and its messages on stderr never cut into each other.
         std::vector<std::string> args { "stdbuf", "-oL", "jalv.gtk3", "-g", "-d" };
         if (c.fromState)
@@ -434,9 +435,9 @@ private:
 TEST_F (RealHost, JalvHearsAClickOnTheEditorPromptly)
 {
     const GUI_DEF def;
-    std::unique_ptr<PluginProcessor> processor (PluginProcessor::create());
+    const auto processor = Product::createProcessor();
     const Button2DDef* wet = nullptr;
-    for (auto& b : def.buttonDefs)
+    for (auto& b : def.definitionsOf<Button2D>())
         if (juce::isPositiveAndBelow (b.audioParameterIndex, processor->getNumParameterObjects())
             && processor->getParameterObject (b.audioParameterIndex)->name == "wet_on_off")
             wet = &b;

@@ -1136,4 +1136,4 @@ TEST_P (StrictHost, ProgramCallsAreHarmless)
 }
 
 INSTANTIATE_TEST_SUITE_P (Formats, StrictHost, ::testing::ValuesIn (hosted::formats()),
-                          [] (const auto& info) { return std::string (info.param.name); });
+                          [] (const auto& instance) { return std::string (instance.param.name); });

@@ -37,8 +37,8 @@ TEST (ParameterObject, FreshObjectHoldsDefault)
         AudioFXParameter p (nullptr, r);
         SCOPED_TRACE (r.name);
         EXPECT_EQ (p.getDefaultValue(), p.getValue());
-        EXPECT_EQ (p.plainValue.load(), r.defaultValue);
-        EXPECT_FALSE (p.changed.load());
+        EXPECT_EQ (p.getPlainValue(), r.defaultValue);
+        EXPECT_FALSE (p.takeChanged());
         EXPECT_EQ (p.getNumSteps(), r.type == Switch ? 2 : 2147483647);
     }
 }
@@ -61,7 +61,7 @@ TEST (ParameterObject, SetValue)
         auto p = make (c.name);
         p->setValue (c.in);
         EXPECT_EQ (p->getValue(), c.normalised);
-        EXPECT_NEAR (p->plainValue.load(), c.plain, 1e-6f);
+        EXPECT_NEAR (p->getPlainValue(), c.plain, 1e-6f);
         EXPECT_TRUE (p->takeChanged());
         EXPECT_FALSE (p->takeChanged());
     }
@@ -78,7 +78,7 @@ TEST (ParameterObject, NonFiniteValuesAreRefused)
             const float before = p->getValue();
             p->setValue (bad);
             EXPECT_EQ (p->getValue(), before) << name;
-            EXPECT_FALSE (p->changed.load()) << name;
+            EXPECT_FALSE (p->takeChanged()) << name;
         }
     }
 }
@@ -90,8 +90,8 @@ TEST (ParameterObject, NonAutomatableIgnoresSetValue)
     AudioFXParameter p (nullptr, r);
     p.setValue (0.1f);
     EXPECT_EQ (p.getValue(), p.getDefaultValue());
-    EXPECT_EQ (p.plainValue.load(), r.defaultValue);
-    EXPECT_FALSE (p.changed.load());
+    EXPECT_EQ (p.getPlainValue(), r.defaultValue);
+    EXPECT_FALSE (p.takeChanged());
 }
 
 TEST (ParameterObject, TextFormatting)

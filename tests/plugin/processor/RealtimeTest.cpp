@@ -2,6 +2,7 @@
 // processed while the tracker counts what the rendering thread asks for. The built plug-ins
 // inside JUCE's wrappers get the same count in host/HostedRealtimeTest.cpp.
 #include "processor/PluginProcessor.h"
+#include "product/Product.h"
 
 #include "PreparedProcessor.h"
 #include "RealtimeTracker.h"
@@ -20,7 +21,7 @@ namespace
 struct Host
 {
     explicit Host (int inputs)
-        : processor (PluginProcessor::create())
+        : processor (Product::createProcessor().release())
     {
         tavrotest::prepareOnLayout (*processor, inputs, 48000.0);
         buffer.setSize (2, 8192);
@@ -174,7 +175,7 @@ TEST (RealTime, UnderThreadSanitizerHostThreadsMeetTheAudioThreadWithoutRaces)
             for (int i = 0; i < host.buffer.getNumSamples(); ++i)
                 finite = finite && std::isfinite (host.buffer.getSample (ch, i));
         for (int k = 0; k < 4; ++k)
-            (void) host.processor->audioFX->takePeak (k);
+            (void) host.processor->getEngine().takePeak (k);
     }
     stop.store (true);
     automation.join();

@@ -224,7 +224,7 @@ TEST (StateChunk, HowAttributesAreRead)
         for (int i = 0; i < rig.processor->getNumParameterObjects(); ++i)
         {
             auto* p = rig.processor->getParameterObject (i);
-            EXPECT_TRUE (std::isfinite (p->plainValue.load()) && std::isfinite (p->getValue())) << p->name;
+            EXPECT_TRUE (std::isfinite (p->getPlainValue()) && std::isfinite (p->getValue())) << p->name;
         }
     }
 

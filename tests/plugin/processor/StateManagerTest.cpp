@@ -90,7 +90,7 @@ TEST (StateManager, ChangesMadeInTheWindowReachTheHost)
     {
         SCOPED_TRACE (c.name);
         Rig rig (tree.presets);
-        rig.processor->bulkChangeWaitMilliseconds = 0;
+        rig.processor->setBulkChangeWait (0);
         rig.record ("gain", 4.0f);
         HostListener host;
         rig.processor->addListener (&host);
@@ -191,7 +191,7 @@ TEST (StateManager, EachSlotKeepsItsLast3000Steps)
         ++undone;
     EXPECT_EQ (undone, 3000);
     // The oldest step (default to 1) is gone: the history ends at the first step's result.
-    EXPECT_NEAR (p.plainValue.load(), 1.0f, 1e-4f);
+    EXPECT_NEAR (p.getPlainValue(), 1.0f, 1e-4f);
     EXPECT_EQ (rig.undoSteps (1), 0);
 }
 
@@ -344,7 +344,7 @@ TEST (StateManager, NoLockIsHeldWhileADialogIsOpenOrOnTheAudioThread)
     std::promise<void> locked, release;
     std::thread holder ([&]
     {
-        const juce::ScopedLock lock (rig.processor->stateLock);
+        const juce::ScopedLock lock (rig.processor->getStateLock());
         locked.set_value();
         release.get_future().wait();
     });

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "../PrivateFolder.h"
 #include "processor/PluginProcessor.h"
 #include "processor/PresetManager.h"
 #include "processor/PresetUserInterface.h"
@@ -36,7 +37,7 @@ struct FrameEngine : AudioFXCommons
     }
     void setMute (bool m) override
     {
-        const float gain = processor != nullptr ? processor->getParameterObject (0)->plainValue.load() : 0.0f;
+        const float gain = processor != nullptr ? processor->getParameterObject (0)->getPlainValue() : 0.0f;
         calls.push_back ({ m, resetRequested.load(), juce::Time::getMillisecondCounterHiRes(), gain });
         if (onMute != nullptr)
             onMute (m);
@@ -132,8 +133,7 @@ struct TempTree
 {
     TempTree()
     {
-        root = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                   .getNonexistentChildFile ("tavro-state-" + juce::String::toHexString (juce::Random::getSystemRandom().nextInt()), "", false);
+        root = tavrotest::makePrivateFolder ("tavro-state");
         presets = root.getChildFile ("Presets");
         presets.createDirectory();
     }
@@ -178,14 +178,15 @@ struct Rig
 {
     explicit Rig (const juce::File& presetFolder = {})
         : dialogs (std::make_shared<FakeDialogs>()),
+          userInterface (dialogs),
           engine (new FrameEngine()),
           processor (std::make_unique<PluginProcessor> (engine, new AudioFXParameterDEF::DEF(), presetFolder))
     {
-        presets().setUserInterface (std::make_unique<FakeUserInterface> (dialogs));
+        presets().attachDialogs (userInterface);
     }
 
-    PresetManager& presets() { return *processor->presetManager; }
-    StateManager& state() { return *processor->stateManager; }
+    PresetManager& presets() { return *processor->getPresetManager(); }
+    StateManager& state() { return *processor->getStateManager(); }
 
     AudioFXParameter& param (const juce::String& name)
     {
@@ -196,7 +197,7 @@ struct Rig
         return *processor->getParameterObject (0);
     }
 
-    float plain (const juce::String& name) { return param (name).plainValue.load(); }
+    float plain (const juce::String& name) { return param (name).getPlainValue(); }
 
     // Sets a parameter the way host automation does: no undo step.
     void automate (const juce::String& name, float plainValue)
@@ -224,7 +225,7 @@ struct Rig
     {
         std::vector<float> v;
         for (int i = 0; i < processor->getNumParameterObjects(); ++i)
-            v.push_back (processor->getParameterObject (i)->plainValue.load());
+            v.push_back (processor->getParameterObject (i)->getPlainValue());
         return v;
     }
 
@@ -238,6 +239,7 @@ struct Rig
     }
 
     std::shared_ptr<FakeDialogs> dialogs;
+    FakeUserInterface userInterface; // outlives the processor, which points at it
     FrameEngine* engine;
     std::unique_ptr<PluginProcessor> processor;
 };
@@ -269,7 +271,7 @@ inline void expectValues (Rig& rig, const std::map<juce::String, float>& expecte
     for (const auto& [name, value] : expected)
     {
         auto& p = rig.param (name);
-        EXPECT_NEAR (p.plainValue.load(), value, 1e-5f * std::abs (p.maxValue - p.minValue)) << name;
+        EXPECT_NEAR (p.getPlainValue(), value, 1e-5f * std::abs (p.maxValue - p.minValue)) << name;
     }
 }
 
@@ -279,7 +281,7 @@ inline void expectValues (Rig& rig, const std::vector<float>& expected)
     for (size_t i = 0; i < expected.size(); ++i)
     {
         auto& p = *rig.processor->getParameterObject ((int) i);
-        EXPECT_NEAR (p.plainValue.load(), expected[i], 1e-5f * std::abs (p.maxValue - p.minValue)) << p.name;
+        EXPECT_NEAR (p.getPlainValue(), expected[i], 1e-5f * std::abs (p.maxValue - p.minValue)) << p.name;
     }
 }
 }

@@ -2,10 +2,11 @@
 // written, each sounding as its name says; and the whole way from scripts/install-presets.sh to
 // a processor made for that user, which loads the default preset and walks the presets in menu
 // order, with a preset the user changed surviving the next install.
-#include "dsp/AudioFX.h"
+#include "../PrivateFolder.h"
 #include "processor/PluginProcessor.h"
 #include "processor/PresetManager.h"
 #include "processor/StateManager.h"
+#include "product/Product.h"
 
 #include "InstalledPresets.h"
 #include "PreparedProcessor.h"
@@ -44,8 +45,8 @@ juce::MemoryBlock bytesOf (const juce::File& f)
 // A processor on the real engine without a preset folder, quick to load presets into.
 std::unique_ptr<PluginProcessor> bareProcessor()
 {
-    auto p = std::make_unique<PluginProcessor> (new AudioFX(), new AudioFXParameterDEF::DEF(), juce::File());
-    p->bulkChangeWaitMilliseconds = 0;
+    auto p = Product::createProcessor (juce::File());
+    p->setBulkChangeWait (0);
     return p;
 }
 
@@ -78,14 +79,14 @@ TEST (FactoryPresets, EachIsASettingsDocumentAsThePluginWritesIt)
         // Loaded through the preset manager, every value is the one written: nothing clamped,
         // rounded or left out, and switches at one of their two ends.
         auto processor = bareProcessor();
-        ASSERT_TRUE (processor->presetManager->loadPresetFrom (file));
+        ASSERT_TRUE (processor->getPresetManager()->loadPresetFrom (file));
         expectValuesOf (*processor, file);
         for (int i = 0; i < processor->getNumParameterObjects(); ++i)
         {
             const auto* p = processor->getParameterObject (i);
             if (p->type == Switch)
             {
-                EXPECT_TRUE (p->plainValue.load() == p->minValue || p->plainValue.load() == p->maxValue) << p->name;
+                EXPECT_TRUE (p->getPlainValue() == p->minValue || p->getPlainValue() == p->maxValue) << p->name;
             }
         }
 
@@ -254,7 +255,7 @@ Hearing listen (const juce::File& preset)
     auto loaded = [&]
     {
         auto p = bareProcessor();
-        EXPECT_TRUE (p->presetManager->loadPresetFrom (preset));
+        EXPECT_TRUE (p->getPresetManager()->loadPresetFrom (preset));
         return p;
     };
     const auto inputLevel = (energy (l, steadyFrom, noiseLength) + energy (r, steadyFrom, noiseLength)) / 2;
@@ -427,8 +428,7 @@ struct Home
 {
     Home()
     {
-        folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                     .getNonexistentChildFile ("tavro-home-" + juce::String::toHexString (juce::Random::getSystemRandom().nextInt()), "", false);
+        folder = tavrotest::makePrivateFolder ("tavro-home");
         folder.createDirectory();
     }
     ~Home() { folder.deleteRecursively (false); }

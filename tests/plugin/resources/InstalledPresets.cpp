@@ -1,8 +1,8 @@
 #include "InstalledPresets.h"
 
-#include "dsp/AudioFX.h"
 #include "processor/PresetManager.h"
 #include "processor/StateManager.h"
+#include "product/Product.h"
 
 #include "MenuLines.h"
 
@@ -24,15 +24,16 @@ void expectValuesOf (PluginProcessor& p, const juce::File& preset)
         const auto* parameter = p.getParameterObject (i);
         const auto written = (float) e->getDoubleAttribute (parameter->name);
         const auto rounding = parameter->type == Switch ? 0.0f : 1.0e-6f * std::abs (parameter->maxValue - parameter->minValue);
-        EXPECT_NEAR (parameter->plainValue.load(), written, rounding) << preset.getFileName() << ": " << parameter->name;
+        EXPECT_NEAR (parameter->getPlainValue(), written, rounding) << preset.getFileName() << ": " << parameter->name;
     }
 }
 
 void expectFactoryPresetsWorkFor (const ProductFolders::User& user, const juce::File& folder)
 {
-    PluginProcessor processor (new AudioFX(), new AudioFXParameterDEF::DEF(), user);
-    processor.bulkChangeWaitMilliseconds = 0;
-    auto& presets = *processor.presetManager;
+    const auto tavro = Product::createProcessor (user);
+    auto& processor = *tavro;
+    processor.setBulkChangeWait (0);
+    auto& presets = *processor.getPresetManager();
     const auto factory = folder.getChildFile ("Factory Presets");
 
     // The default preset loads at construction, one undo step per parameter.
@@ -41,7 +42,7 @@ void expectFactoryPresetsWorkFor (const ProductFolders::User& user, const juce::
     const auto defaultPreset = factory.getChildFile ("default.xml");
     EXPECT_EQ (presets.getCurrentPresetPath (0), defaultPreset.getFullPathName());
     expectValuesOf (processor, defaultPreset);
-    EXPECT_EQ (processor.stateManager->undoManagers[0]->getUndoDescriptions().size(), processor.getNumParameterObjects());
+    EXPECT_EQ (processor.getStateManager()->undoManagers[0]->getUndoDescriptions().size(), processor.getNumParameterObjects());
 
     // The menu: the copy item, then every factory preset in order.
     juce::PopupMenu menu;

@@ -1,4 +1,4 @@
-#include "editor/PresetMenuLookAndFeel.h"
+#include "gui/PresetMenuLookAndFeel.h"
 
 PresetMenuLookAndFeel::PresetMenuLookAndFeel()
 {
