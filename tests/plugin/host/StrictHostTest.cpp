@@ -964,11 +964,10 @@ TEST_P (StrictHost, HostileStateNeverBreaksThePlugin)
     }
 }
 
-// JUCE's VST3 wrapper takes a state that ends in its private-data mark at its word: a length
-// there larger than the state makes it read outside the block before the plug-in sees anything
-// (AddressSanitizer reports it; a release build usually survives by luck). The wrapper is
-// JUCE's code; this stays disabled until the JUCE in use checks that length.
-TEST_P (StrictHost, DISABLED_ForgedWrapperTrailerStaysInsideTheState)
+// A state that ends in the VST3 wrapper's private-data mark with a length larger than the
+// state: the wrapper must not read outside the block (AddressSanitizer reports it when it does;
+// a release build usually survives by luck), and the plug-in keeps sane settings.
+TEST_P (StrictHost, ForgedWrapperTrailerStaysInsideTheState)
 {
     if (! vst3())
         GTEST_SKIP() << "the VST3 wrapper's own trailer";
