@@ -721,7 +721,7 @@ TEST_P (StrictHost, LatencyIsWhatThePluginReports)
 TEST_P (StrictHost, ResetEndsWhatStillSounds)
 {
     if (! vst3())
-        GTEST_SKIP() << "JUCE's LV2 host has no reset, and the LV2 wrapper passes none on";
+        GTEST_SKIP() << "LV2 has no reset; a deactivation and activation ends a tail (Lv2Activation.*)";
     // A host ends a tail by resetting, or (VST3) by stopping and restarting processing.
     const std::pair<const char*, std::function<void (Instance&)>> ways[] = {
         { "reset", [] (Instance& p) { p.reset(); } },
