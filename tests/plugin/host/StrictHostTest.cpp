@@ -721,7 +721,7 @@ TEST_P (StrictHost, LatencyIsWhatThePluginReports)
 TEST_P (StrictHost, ResetEndsWhatStillSounds)
 {
     if (! vst3())
-        GTEST_SKIP() << "LV2 has no reset; a deactivation and activation ends a tail (Lv2Activation.*)";
+        GTEST_SKIP() << "LV2 has no reset; a deactivation and activation ends a tail (Lv2Descriptor.*)";
     // A host ends a tail by resetting, or (VST3) by stopping and restarting processing.
     const std::pair<const char*, std::function<void (Instance&)>> ways[] = {
         { "reset", [] (Instance& p) { p.reset(); } },

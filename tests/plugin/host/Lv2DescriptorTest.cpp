@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <lv2/atom/forge.h>
 #include <lv2/buf-size/buf-size.h>
+#include <lv2/atom/util.h>
 #include <lv2/core/lv2.h>
 #include <lv2/options/options.h>
 #include <lv2/patch/patch.h>
@@ -92,6 +93,20 @@ public:
     // Parameters by name, 0..1, sent as patch:Set events with the next block.
     void set (std::vector<std::pair<const char*, float>> values) { pending = std::move (values); }
 
+    // A patch:Get with the next block: for one parameter, or for all when none is named; about
+    // the plug-in, or about another subject.
+    void ask (const char* name = nullptr, bool aboutThePlugin = true)
+    {
+        askFor = name != nullptr ? name : "";
+        asking = true;
+        askAboutThePlugin = aboutThePlugin;
+    }
+
+    // What the plug-in told the host in the last block: the value of each property it set.
+    std::map<LV2_URID, float> told;
+
+    LV2_URID parameter (const char* name) { return uris.map ((std::string (TAVRO_LV2_URI) + ":" + name).c_str()); }
+
     // One block; returns the peak of both outputs. The input is the given samples or silence.
     float run (const std::vector<float>* input = nullptr)
     {
@@ -110,10 +125,25 @@ public:
             lv2_atom_forge_frame_time (&forge, 0);
             lv2_atom_forge_object (&forge, &object, 0, uris.map (LV2_PATCH__Set));
             lv2_atom_forge_key (&forge, uris.map (LV2_PATCH__property));
-            lv2_atom_forge_urid (&forge, uris.map ((std::string (TAVRO_LV2_URI) + ":" + name).c_str()));
+            lv2_atom_forge_urid (&forge, parameter (name));
             lv2_atom_forge_key (&forge, uris.map (LV2_PATCH__value));
             lv2_atom_forge_float (&forge, value);
             lv2_atom_forge_pop (&forge, &object);
+        }
+        if (asking)
+        {
+            LV2_Atom_Forge_Frame object;
+            lv2_atom_forge_frame_time (&forge, 0);
+            lv2_atom_forge_object (&forge, &object, 0, uris.map (LV2_PATCH__Get));
+            lv2_atom_forge_key (&forge, uris.map (LV2_PATCH__subject));
+            lv2_atom_forge_urid (&forge, uris.map (askAboutThePlugin ? TAVRO_LV2_URI : "urn:another-plugin"));
+            if (! askFor.empty())
+            {
+                lv2_atom_forge_key (&forge, uris.map (LV2_PATCH__property));
+                lv2_atom_forge_urid (&forge, parameter (askFor.c_str()));
+            }
+            lv2_atom_forge_pop (&forge, &object);
+            asking = false;
         }
         lv2_atom_forge_pop (&forge, &sequence);
         pending.clear();
@@ -124,6 +154,7 @@ public:
         out->type = uris.map (LV2_ATOM__Chunk);
 
         descriptor->run (handle, blockSize);
+        readWhatWasTold();
 
         float peak = 0.0f;
         for (int c = 2; c < 4; ++c)
@@ -133,6 +164,27 @@ public:
     }
 
 private:
+    void readWhatWasTold()
+    {
+        told.clear();
+        const auto* sequence = reinterpret_cast<const LV2_Atom_Sequence*> (eventsOut.data());
+        if (sequence->atom.type != uris.map (LV2_ATOM__Sequence))
+            return;
+        LV2_ATOM_SEQUENCE_FOREACH (sequence, event)
+        {
+            if (event->body.type != uris.map (LV2_ATOM__Object))
+                continue;
+            const auto* object = reinterpret_cast<const LV2_Atom_Object*> (&event->body);
+            if (object->body.otype != uris.map (LV2_PATCH__Set))
+                continue;
+            const LV2_Atom *property = nullptr, *value = nullptr;
+            lv2_atom_object_get (object, uris.map (LV2_PATCH__property), &property, uris.map (LV2_PATCH__value), &value, 0);
+            if (property != nullptr && property->type == uris.map (LV2_ATOM__URID) && value != nullptr
+                && value->type == uris.map (LV2_ATOM__Float))
+                told[reinterpret_cast<const LV2_Atom_URID*> (property)->body] = reinterpret_cast<const LV2_Atom_Float*> (value)->body;
+        }
+    }
+
     UridMap uris;
     void* library = nullptr;
     const LV2_Descriptor* descriptor = nullptr;
@@ -144,6 +196,8 @@ private:
     float latency = 0.0f, freeWheeling = 0.0f, enabled = 1.0f;
     LV2_Atom_Forge forge {};
     std::vector<std::pair<const char*, float>> pending;
+    std::string askFor;
+    bool asking = false, askAboutThePlugin = true;
 };
 
 std::vector<float> noise()
@@ -160,7 +214,7 @@ std::vector<float> noise()
 // A host activates an instance before its first run and again after it deactivated it (a plug-in
 // switched off and on): the echoes of what it heard before end, after a fade short enough not to
 // click, and new input sounds again.
-TEST (Lv2Activation, AnActivationAfterADeactivationEndsWhatStillSounds)
+TEST (Lv2Descriptor, AnActivationAfterADeactivationEndsWhatStillSounds)
 {
     Instance p;
     ASSERT_TRUE (p.loaded()) << TAVRO_LV2_BINARY;
@@ -191,5 +245,37 @@ TEST (Lv2Activation, AnActivationAfterADeactivationEndsWhatStillSounds)
     for (int i = 0; i < 10; ++i)
         back = std::max (back, p.run (&in));
     EXPECT_GT (back, 0.05f) << "silent after the activation";
+    p.deactivate();
+}
+
+// A host may ask for the parameters' values (patch:Get) instead of waiting to be told: the next
+// block answers with the value of the one asked for, or of all 24 when the request names none;
+// a request about another subject is not the plug-in's to answer.
+TEST (Lv2Descriptor, AHostThatAsksForTheValuesIsToldThem)
+{
+    Instance p;
+    ASSERT_TRUE (p.loaded()) << TAVRO_LV2_BINARY;
+    p.activate();
+    for (int i = 0; i < 4; ++i)
+        p.run(); // what it tells at the start
+    p.set ({ { "feedback", 0.5f } });
+    p.run();
+    p.run();
+    ASSERT_TRUE (p.told.empty()) << "told without being asked";
+
+    p.ask();
+    p.run();
+    EXPECT_EQ (p.told.size(), 24u);
+    ASSERT_EQ (p.told.count (p.parameter ("feedback")), 1u);
+    EXPECT_FLOAT_EQ (p.told[p.parameter ("feedback")], 0.5f);
+
+    p.ask ("size");
+    p.run();
+    EXPECT_EQ (p.told.size(), 1u);
+    EXPECT_EQ (p.told.count (p.parameter ("size")), 1u);
+
+    p.ask (nullptr, false);
+    p.run();
+    EXPECT_TRUE (p.told.empty());
     p.deactivate();
 }
