@@ -173,8 +173,8 @@ void PluginProcessorCommons::prepareToPlay (double sampleRate, int)
     crossfadePosition = (lastBlockBypassed && ! firstBlock) ? 0 : crossfadeLength;
 
     // JUCE's LV2 wrapper prepares once, on the host's thread, right after it has begun to listen
-    // to the processor. LV2 hosts learn values only from the changes it reports (it answers no
-    // value request), so every value is reported once here.
+    // to the processor. An LV2 host that does not ask for the values (patch:Get) learns them only
+    // from the changes the wrapper reports, so every value is reported once here.
     if (wrapperType == wrapperType_LV2)
         announceParameterValues();
 }

@@ -71,8 +71,9 @@ TEST (StateChunk, RestoreTellsTheHostEveryNewValue)
 
 TEST (StateChunk, LV2HostsLearnEveryValueWhenThePluginIsPrepared)
 {
-    // JUCE's LV2 wrapper starts listening after construction and answers no value request, so the
-    // values must be reported once it listens: when it prepares the plug-in. Other formats ask.
+    // JUCE's LV2 wrapper starts listening after construction, and an LV2 host need not ask for
+    // the values, so they must be reported once it listens: when it prepares the plug-in. Other
+    // formats ask.
     struct Case
     {
         juce::AudioProcessor::WrapperType wrapper;
